@@ -1,0 +1,112 @@
+# Project-wide build rules: warnings, sanitizers, library exports and tests.
+
+include(GoogleTest)
+
+option(KSV_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+
+add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wundef -Werror)
+if(KSV_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+# libFuzzer needs clang; the sanitizer build uses it, the plain build does not.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set(KSV_FUZZ ON)
+else()
+    set(KSV_FUZZ OFF)
+endif()
+
+# Adds a child folder when it has a CMakeLists.txt.
+function(ksv_add_folder folder)
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/CMakeLists.txt)
+        add_subdirectory(${folder})
+    endif()
+endfunction()
+
+# Adds every child folder of the current one that has a CMakeLists.txt.
+function(ksv_add_child_folders)
+    file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+         ${CMAKE_CURRENT_SOURCE_DIR}/*)
+    list(SORT children)
+    foreach(child ${children})
+        if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child})
+            ksv_add_folder(${child})
+        endif()
+    endforeach()
+endfunction()
+
+# A static library of build-time code (platform layer, thunk glue): every
+# .cpp of the current folder, headers included from the repository root.
+function(ksv_static_library name)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+endfunction()
+
+# A deliverable shared library that exports exactly the named C functions:
+# a linker version script hides everything else, and a test checks the
+# dynamic symbol table against the list.
+function(ksv_export_library name)
+    cmake_parse_arguments(ARG "" "" "EXPORTS;SOURCES;LIBS" ${ARGN})
+    set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}.map)
+    list(JOIN ARG_EXPORTS "; " joined)
+    file(WRITE ${script} "{\n  global: ${joined};\n  local: *;\n};\n")
+    add_library(${name} SHARED ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    set_target_properties(${name} PROPERTIES
+        CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
+        LINK_DEPENDS ${script})
+    target_link_options(${name} PRIVATE -Wl,--version-script=${script} -Wl,--no-undefined)
+    list(JOIN ARG_EXPORTS "," expected)
+    add_test(NAME ${name}.exports
+             COMMAND ${PROJECT_SOURCE_DIR}/cmake/check_exports.sh $<TARGET_FILE:${name}> ${expected})
+endfunction()
+
+# One GoogleTest program per *_test.cpp of the current folder, each linked
+# with LIBS; the cases are discovered when CTest runs.
+function(ksv_gtest_folder)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+    foreach(source ${tests})
+        get_filename_component(stem ${source} NAME_WE)
+        set(target ${stem})
+        add_executable(${target} ${source})
+        target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+        target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+        gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                             PROPERTIES ENVIRONMENT "KSV_BUILD_DIR=${PROJECT_BINARY_DIR}")
+    endforeach()
+endfunction()
+
+# A libFuzzer target (sanitizer build only) and a short CTest run of it over
+# its seed folder, if it has one.
+function(ksv_fuzzer name)
+    cmake_parse_arguments(ARG "" "SECONDS" "SOURCES;LIBS" ${ARGN})
+    if(NOT KSV_FUZZ)
+        return()
+    endif()
+    if(NOT ARG_SECONDS)
+        set(ARG_SECONDS 20)
+    endif()
+    add_executable(${name} ${ARG_SOURCES})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    add_test(NAME ${name}.fuzz COMMAND ${name} -max_total_time=${ARG_SECONDS} -seed=1
+             -print_final_stats=1)
+endfunction()
+
+# A Google Benchmark program; `./run.sh bench` runs every one of them.
+function(ksv_benchmark name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    find_package(benchmark REQUIRED)
+    add_executable(${name} ${ARG_SOURCES})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
+endfunction()

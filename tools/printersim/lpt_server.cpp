@@ -1,0 +1,148 @@
+// Socket handling of the simulator's parallel side.
+#include "tools/printersim/lpt_server.h"
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "lptbidi/sim_protocol.h"
+
+namespace {
+
+bool SendAll(int fd, const std::string& bytes) {
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+        ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        sent += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Answers every complete request in the connection's input; false when the
+// connection must be dropped.
+bool AnswerRequests(LptServer& server, LptConnection& connection, double seconds) {
+    std::string& in = connection.input;
+    size_t used = 0;
+    bool ok = true;
+    while (in.size() - used >= lptsim::kRequestHeaderSize) {
+        const auto* head = reinterpret_cast<const uint8_t*>(in.data() + used);
+        uint32_t length = lptsim::GetU32(head + 1);
+        if (length > lptsim::kMaxPayload) {
+            ok = false;
+            break;
+        }
+        if (in.size() - used - lptsim::kRequestHeaderSize < length) {
+            break;
+        }
+        std::string_view payload(in.data() + used + lptsim::kRequestHeaderSize, length);
+        std::string reply;
+        if (!ParallelAnswer(server.printer, head[0], payload, seconds, reply) ||
+            !SendAll(connection.fd, reply)) {
+            ok = false;
+            break;
+        }
+        used += lptsim::kRequestHeaderSize + length;
+    }
+    in.erase(0, used);
+    return ok;
+}
+
+}  // namespace
+
+bool StartLptServer(LptServer& server, const std::string& path, std::string& error) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.empty() || path.size() >= sizeof address.sun_path) {
+        error = "socket path is empty or too long: " + path;
+        return false;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+
+    struct stat st {};
+    if (lstat(path.c_str(), &st) == 0) {
+        if (!S_ISSOCK(st.st_mode)) {
+            error = path + " exists and is not a socket";
+            return false;
+        }
+        unlink(path.c_str());
+    }
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        error = std::string("socket: ") + std::strerror(errno);
+        return false;
+    }
+    mode_t old = umask(077);
+    int bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    umask(old);
+    if (bound != 0 || listen(fd, 16) != 0) {
+        error = "cannot listen on " + path + ": " + std::strerror(errno);
+        close(fd);
+        return false;
+    }
+    server.listenFd = fd;
+    server.path = path;
+    return true;
+}
+
+void AddLptPollFds(const LptServer& server, std::vector<pollfd>& fds) {
+    fds.push_back({server.listenFd, POLLIN, 0});
+    for (const LptConnection& connection : server.connections) {
+        fds.push_back({connection.fd, POLLIN, 0});
+    }
+}
+
+void ServeLpt(LptServer& server, const std::vector<pollfd>& fds, size_t first, double seconds) {
+    // Connections first, by the order AddLptPollFds gave them; the listener
+    // last, so that new connections do not shift the indices.
+    std::vector<LptConnection> kept;
+    for (size_t i = 0; i < server.connections.size(); ++i) {
+        LptConnection& connection = server.connections[i];
+        short events = fds[first + 1 + i].revents;
+        bool alive = true;
+        if (events & (POLLIN | POLLHUP | POLLERR)) {
+            char buffer[4096];
+            ssize_t n = recv(connection.fd, buffer, sizeof buffer, 0);
+            if (n > 0) {
+                connection.input.append(buffer, static_cast<size_t>(n));
+                alive = AnswerRequests(server, connection, seconds);
+            } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+                alive = false;
+            }
+        }
+        if (alive) {
+            kept.push_back(std::move(connection));
+        } else {
+            close(connection.fd);
+        }
+    }
+    server.connections = std::move(kept);
+
+    if (fds[first].revents & POLLIN) {
+        int fd = accept4(server.listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd >= 0) {
+            server.connections.push_back({fd, {}});
+        }
+    }
+}
+
+void StopLptServer(LptServer& server) {
+    for (const LptConnection& connection : server.connections) {
+        close(connection.fd);
+    }
+    server.connections.clear();
+    if (server.listenFd >= 0) {
+        close(server.listenFd);
+        unlink(server.path.c_str());
+        server.listenFd = -1;
+    }
+}

@@ -1,0 +1,37 @@
+// The parallel side's socket: a Unix-domain stream listener and its
+// connections, each carrying the lptbidi simulator protocol.
+#pragma once
+
+#include <poll.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "tools/printersim/parallel_side.h"
+
+struct LptConnection {
+    int fd;
+    std::string input;  // bytes of requests not yet complete
+};
+
+struct LptServer {
+    int listenFd = -1;
+    std::string path;
+    std::vector<LptConnection> connections;
+    ParallelPrinter printer;
+};
+
+// Listens on `path` (mode 0600); a stale socket left at the path is
+// replaced, any other file is not. On failure answers false with the reason.
+bool StartLptServer(LptServer& server, const std::string& path, std::string& error);
+
+// Adds the listener and every connection to `fds`.
+void AddLptPollFds(const LptServer& server, std::vector<pollfd>& fds);
+
+// Serves what `fds` (as filled by AddLptPollFds, from `first`) reports:
+// accepts, reads requests and answers them, drops broken connections.
+void ServeLpt(LptServer& server, const std::vector<pollfd>& fds, size_t first, double seconds);
+
+// Closes every socket and removes the socket file.
+void StopLptServer(LptServer& server);

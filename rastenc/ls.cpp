@@ -1,0 +1,78 @@
+// LS encoder: lossless. Each block's colour bytes are split into Haar bands,
+// each band goes through the reversible colour transform, and all values are
+// coded with DiffCode11; only the block means are predicted.
+//
+// two-line block (12 codes):
+//   | Y_LL-pY | Y_LH | Y_HL | Y_HH | U_LL-pU | U_LH | U_HL | U_HH | V_LL-pV | V_LH | V_HL | V_HH |
+// last-line block (6 codes):
+//   | Y_L-pY | Y_Hh | U_L-pU | U_Hh | V_L-pV | V_Hh |
+// each code: DiffCode11 of the value mod 2048, 4..13 bits; no flags.
+#include <cstdint>
+
+#include "rastenc/bit_writer.h"
+#include "rastenc/block_walk.h"
+#include "rastenc/haar.h"
+#include "rastenc/rastenc32.h"
+#include "rastenc/tables/diff_codes.h"
+
+namespace rastenc {
+namespace {
+
+// Y, U and V of the previous block's mean band.
+struct LsRegisters {
+    int y = 63, u = 0, v = 0;
+};
+
+inline void put11(BitWriter& writer, int value) {
+    put_code(writer, DiffCode11[static_cast<unsigned>(value) & 2047u]);
+}
+
+}  // namespace
+}  // namespace rastenc
+
+using namespace rastenc;
+
+extern "C" RASTENC_API int32_t CwacsLsEncode(const uint8_t* line, uint16_t stride, uint8_t* out,
+                                             uint16_t, uint16_t width) {
+    BitWriter writer = bit_writer_start(out);
+    LsRegisters regs;
+    walk_two_lines(line, stride, width,
+                   [&](const uint8_t* a, const uint8_t* b, const uint8_t* c, const uint8_t* d) {
+                       const BlockBands s = block_bands(a, b, c, d);
+                       const int yLL = rct_y(s.r.ll, s.g.ll, s.b.ll);
+                       const int uLL = rct_u(s.g.ll, s.b.ll), vLL = rct_v(s.r.ll, s.g.ll);
+                       put11(writer, yLL - regs.y);
+                       put11(writer, rct_y(s.r.lh, s.g.lh, s.b.lh));
+                       put11(writer, rct_y(s.r.hl, s.g.hl, s.b.hl));
+                       put11(writer, rct_y(s.r.hh, s.g.hh, s.b.hh));
+                       put11(writer, uLL - regs.u);
+                       put11(writer, rct_u(s.g.lh, s.b.lh));
+                       put11(writer, rct_u(s.g.hl, s.b.hl));
+                       put11(writer, rct_u(s.g.hh, s.b.hh));
+                       put11(writer, vLL - regs.v);
+                       put11(writer, rct_v(s.r.lh, s.g.lh));
+                       put11(writer, rct_v(s.r.hl, s.g.hl));
+                       put11(writer, rct_v(s.r.hh, s.g.hh));
+                       regs = {yLL, uLL, vLL};
+                   });
+    return bit_writer_finish(writer);
+}
+
+extern "C" RASTENC_API int32_t CwacsLsEncodeLastLine(const uint8_t* line, uint16_t, uint8_t* out,
+                                                     uint16_t, uint16_t width) {
+    BitWriter writer = bit_writer_start(out);
+    LsRegisters regs;
+    walk_last_line(line, width, [&](const uint8_t* a, const uint8_t* b) {
+        const int rL = (a[kR] + b[kR]) >> 1, gL = (a[kG] + b[kG]) >> 1, bL = (a[kB] + b[kB]) >> 1;
+        const int rH = a[kR] - b[kR], gH = a[kG] - b[kG], bH = a[kB] - b[kB];
+        const int yL = rct_y(rL, gL, bL), uL = rct_u(gL, bL), vL = rct_v(rL, gL);
+        put11(writer, yL - regs.y);
+        put11(writer, rct_y(rH, gH, bH));
+        put11(writer, uL - regs.u);
+        put11(writer, rct_u(gH, bH));
+        put11(writer, vL - regs.v);
+        put11(writer, rct_v(rH, gH));
+        regs = {yL, uL, vL};
+    });
+    return bit_writer_finish(writer);
+}

@@ -1,0 +1,83 @@
+// Mode 1 encoder: 2x2 blocks reduced to quantised luminance and colour
+// levels, coded with DiffCode8 as differences from the previous block of the
+// same kind.
+//
+// flat block:   | 0 | dY | dU | dV |             levels of the Flat quantisers
+// detail block: | 1 | dY | dU | dV | field |     levels of the Detail quantisers
+// dY, dU, dV: DiffCode8 of (level - register) mod 256, 2..10 bits each.
+#include <cstdint>
+
+#include "rastenc/bit_writer.h"
+#include "rastenc/block_analysis.h"
+#include "rastenc/block_walk.h"
+#include "rastenc/rastenc32.h"
+#include "rastenc/tables/diff_codes.h"
+#include "rastenc/tables/quantisers.h"
+
+namespace rastenc {
+namespace {
+
+// Last levels coded, 8-bit; flat and detail blocks keep separate sets.
+struct Mode1Registers {
+    uint8_t flatY = 19, flatU = 47, flatV = 52;
+    uint8_t detailY = 21, detailU = 14, detailV = 11;
+};
+
+inline CodeEntry diff8(uint8_t level, uint8_t previous) {
+    return DiffCode8[static_cast<uint8_t>(level - previous)];
+}
+
+inline void code_levels(BitWriter& writer, unsigned flag, uint8_t qY, uint8_t qU, uint8_t qV,
+                        uint8_t& regY, uint8_t& regU, uint8_t& regV) {
+    put_flagged(writer, flag, diff8(qY, regY));
+    put_code(writer, diff8(qU, regU));
+    put_code(writer, diff8(qV, regV));
+    regY = qY;
+    regU = qU;
+    regV = qV;
+}
+
+// Codes one block; `fieldBits` is 8 for a line pair and 3 for a last line,
+// whose field is the gh class alone.
+inline void code_block(BitWriter& writer, Mode1Registers& regs, const BlockAnalysis& block,
+                       unsigned fieldBits) {
+    const int yi = luminance_index(block), ui = u_index(block), vi = v_index(block);
+    if (is_flat(block)) {
+        code_levels(writer, 0, FlatQuantY[yi], quant_level(FlatQuantU, ui),
+                    quant_level(FlatQuantV, vi), regs.flatY, regs.flatU, regs.flatV);
+        return;
+    }
+    code_levels(writer, 1, DetailQuantY[yi], quant_level(DetailQuantU, ui),
+                quant_level(DetailQuantV, vi), regs.detailY, regs.detailU, regs.detailV);
+    if (fieldBits == kTwoLineFieldBits) {
+        put_bits(writer, two_line_field(block), kTwoLineFieldBits);
+    } else {
+        put_bits(writer, gradient_class(block.gh), kLastLineFieldBits);
+    }
+}
+
+}  // namespace
+}  // namespace rastenc
+
+using namespace rastenc;
+
+extern "C" RASTENC_API int32_t CwacsMode1Encode(const uint8_t* line, uint16_t stride, uint8_t* out,
+                                                uint16_t, uint16_t width) {
+    BitWriter writer = bit_writer_start(out);
+    Mode1Registers regs;
+    walk_two_lines(line, stride, width,
+                   [&](const uint8_t* a, const uint8_t* b, const uint8_t* c, const uint8_t* d) {
+                       code_block(writer, regs, analyse_block(a, b, c, d), kTwoLineFieldBits);
+                   });
+    return bit_writer_finish(writer);
+}
+
+extern "C" RASTENC_API int32_t CwacsMode1EncodeLastLine(const uint8_t* line, uint16_t, uint8_t* out,
+                                                        uint16_t, uint16_t width) {
+    BitWriter writer = bit_writer_start(out);
+    Mode1Registers regs;
+    walk_last_line(line, width, [&](const uint8_t* a, const uint8_t* b) {
+        code_block(writer, regs, analyse_block(a, b, a, b), kLastLineFieldBits);
+    });
+    return bit_writer_finish(writer);
+}

@@ -1,0 +1,85 @@
+// Mode 2 encoder: Mode 1's block analysis and detail levels, but flat blocks
+// keep the full luminance and the colour differences divided by 8.
+//
+// flat block:   | 0 | dY | dU | dV |           DiffCode9 of (value - register) mod 512
+// detail block: | 1 | dY | dU | dV | field |   DiffCode7 of (level - register) mod 128
+#include <cstdint>
+
+#include "rastenc/bit_writer.h"
+#include "rastenc/block_analysis.h"
+#include "rastenc/block_walk.h"
+#include "rastenc/rastenc32.h"
+#include "rastenc/tables/diff_codes.h"
+#include "rastenc/tables/quantisers.h"
+
+namespace rastenc {
+namespace {
+
+struct Mode2Registers {
+    int flatY = 19, flatU = 47, flatV = 52;            // flat Y 0..255, U and V signed
+    uint8_t detailY = 21, detailU = 14, detailV = 11;  // detail levels, 8-bit
+};
+
+inline CodeEntry diff9(int value) {
+    return DiffCode9[static_cast<unsigned>(value) & 511u];
+}
+inline CodeEntry diff7(int value) {
+    return DiffCode7[static_cast<unsigned>(value) & 127u];
+}
+
+inline void code_block(BitWriter& writer, Mode2Registers& regs, const BlockAnalysis& block,
+                       unsigned fieldBits) {
+    if (is_flat(block)) {
+        const int qY = luminance_index(block);
+        const int qU = (block.sB - block.sG) / 8, qV = (block.sR - block.sG) / 8;
+        put_flagged(writer, 0, diff9(qY - regs.flatY));
+        put_code(writer, diff9(qU - regs.flatU));
+        put_code(writer, diff9(qV - regs.flatV));
+        regs.flatY = qY;
+        regs.flatU = qU;
+        regs.flatV = qV;
+        return;
+    }
+    const uint8_t qY = DetailQuantY[luminance_index(block)];
+    const uint8_t qU = quant_level(DetailQuantU, u_index(block));
+    const uint8_t qV = quant_level(DetailQuantV, v_index(block));
+    put_flagged(writer, 1, diff7(qY - regs.detailY));
+    put_code(writer, diff7(qU - regs.detailU));
+    put_code(writer, diff7(qV - regs.detailV));
+    regs.detailY = qY;
+    regs.detailU = qU;
+    regs.detailV = qV;
+    if (fieldBits == kTwoLineFieldBits) {
+        put_bits(writer, two_line_field(block), kTwoLineFieldBits);
+    } else {
+        put_bits(writer, gradient_class(block.gh), kLastLineFieldBits);
+    }
+}
+
+}  // namespace
+}  // namespace rastenc
+
+using namespace rastenc;
+
+extern "C" RASTENC_API int32_t CwacsMode2Encode(const uint8_t* line, uint16_t stride, uint8_t* out,
+                                                uint16_t, uint16_t width) {
+    BitWriter writer = bit_writer_start(out);
+    Mode2Registers regs;
+    walk_two_lines(line, stride, width,
+                   [&](const uint8_t* a, const uint8_t* b, const uint8_t* c, const uint8_t* d) {
+                       code_block(writer, regs, analyse_block(a, b, c, d), kTwoLineFieldBits);
+                   });
+    return bit_writer_finish(writer);
+}
+
+// A pixel pair is the block whose lower line repeats the upper one: its sums
+// are twice the pair sums, so the two-line formulas give the pair's values.
+extern "C" RASTENC_API int32_t CwacsMode2EncodeLastLine(const uint8_t* line, uint16_t, uint8_t* out,
+                                                        uint16_t, uint16_t width) {
+    BitWriter writer = bit_writer_start(out);
+    Mode2Registers regs;
+    walk_last_line(line, width, [&](const uint8_t* a, const uint8_t* b) {
+        code_block(writer, regs, analyse_block(a, b, a, b), kLastLineFieldBits);
+    });
+    return bit_writer_finish(writer);
+}

@@ -1,0 +1,42 @@
+// Named objects shared by the processes of one user: a file per object in
+// the private runtime directory, kept while any process holds it open.
+// Internal to the kernel layer (events and mappings are built on it).
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "platform/base/win32_types.h"
+
+namespace platform {
+
+// One open of a shared object. Each open holds a shared lock on the file;
+// the last one to let go (or a crash, which drops the lock) lets the next
+// closer or opener remove it, so the object disappears with its last handle.
+class SharedFile {
+public:
+    ~SharedFile();
+    SharedFile(const SharedFile&) = delete;
+    SharedFile& operator=(const SharedFile&) = delete;
+
+    int fd() const { return fd_; }
+    size_t size() const { return size_; }
+    bool created() const { return created_; }
+
+    // Opens the object `name` of a kind ("ev", "map"). With createSize > 0 it
+    // is created zero-filled at that size when missing. Null with the
+    // last-error code on failure (ERROR_FILE_NOT_FOUND when missing).
+    static std::unique_ptr<SharedFile> open(const char* kind, const char* name, size_t createSize);
+    // An unnamed object of this process alone.
+    static std::unique_ptr<SharedFile> anonymous(size_t size);
+
+private:
+    SharedFile(int fd, size_t size, bool created, std::string path);
+    int fd_;
+    size_t size_;
+    bool created_;
+    std::string path_;
+};
+
+}  // namespace platform

@@ -1,0 +1,98 @@
+// Sample model data library: status texts (Shift-JIS) for the list and set
+// statuses of its models, which the service's built-in table cannot name.
+// Plain statuses get no text here, so the service's own texts serve them.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "service/printer/model_library.h"
+
+namespace {
+
+struct ConditionText {
+    uint32_t code;
+    const char* text;
+};
+
+// The conditions this library can name; list statuses may carry any of them.
+constexpr ConditionText kConditions[] = {
+    {0, "\x88\xD9\x8F\xED\x82\xC8\x82\xB5"},  // no error
+    {1, "\x97\x70\x8E\x86\x82\xC8\x82\xB5"},  // out of paper
+    {4, "\x83\x67\x83\x69\x81\x5B\x83\x7D\x83\x4B\x83\x57\x83\x93\x8C\xF0\x8A\xB7\x8E\x9E\x8A\xFA"},
+    {8, "\x8A\xB4\x8C\xF5\x91\xCC\x83\x86\x83\x6A\x83\x62\x83\x67\x8C\xF0\x8A\xB7\x8E\x9E\x8A\xFA"},
+    {17, "\x83\x45\x83\x48\x81\x5B\x83\x80\x83\x41\x83\x62\x83\x76\x92\x86"},  // warming up
+    {18, "\x8F\xC8\x83\x47\x83\x6C\x83\x82\x81\x5B\x83\x68\x92\x86"},          // energy saving
+    {32, "\x97\x70\x8E\x86\x82\xC8\x82\xB5"},                                  // out of paper
+    {36, "\x83\x4A\x83\x6F\x81\x5B\x83\x49\x81\x5B\x83\x76\x83\x93"},          // cover open
+    {40, "\x83\x67\x83\x69\x81\x5B\x83\x7D\x83\x4B\x83\x57\x83\x93\x95\x73\x94\xF5"},
+    {41, "\x83\x68\x83\x89\x83\x80\x83\x86\x83\x6A\x83\x62\x83\x67\x95\x73\x94\xF5"},  // drum unit
+    {42, "\x97\xBC\x96\xCA\x83\x86\x83\x6A\x83\x62\x83\x67\x95\x73\x94\xF5"},  // duplex unit
+    {43, "\x94\x72\x8E\x86\x83\x67\x83\x8C\x83\x43\x96\x9E\x94\x74"},          // output tray full
+    {44, "\x8B\x8B\x8E\x86\x95\x94\x8E\x86\x82\xC3\x82\xDC\x82\xE8"},          // feed jam
+    {45, "\x83\x76\x83\x8A\x83\x93\x83\x5E\x93\xE0\x95\x94\x8E\x86\x82\xC3\x82\xDC\x82\xE8"},
+    {46, "\x94\x72\x8E\x86\x95\x94\x8E\x86\x82\xC3\x82\xDC\x82\xE8"},  // output jam
+};
+
+// Shift-JIS ideographic comma between the texts of several conditions.
+constexpr char kSeparator[] = "\x81\x41";
+
+constexpr uint32_t kListStatus = 107;
+constexpr uint32_t kSetStatus = 106;
+
+const char* condition_text(uint32_t code) {
+    for (const ConditionText& row : kConditions) {
+        if (row.code == code) {
+            return row.text;
+        }
+    }
+    return nullptr;
+}
+
+void add(std::string& joined, uint32_t code) {
+    if (const char* text = condition_text(code)) {
+        if (!joined.empty()) {
+            joined += kSeparator;
+        }
+        joined += text;
+    }
+}
+
+// The texts of the conditions a list or set status names, joined; empty for
+// any other status.
+std::string conditions_of(const PrinterStatus& record) {
+    std::string joined;
+    if ((record.status & 0xFFFFu) == kListStatus) {
+        const uint32_t count = record.statusListCount < PrinterStatus::kStatusList
+                                   ? record.statusListCount
+                                   : static_cast<uint32_t>(PrinterStatus::kStatusList);
+        for (uint32_t i = 0; i < count; ++i) {
+            add(joined, record.statusList[i]);
+        }
+    } else if ((record.status & 0xFFu) == kSetStatus) {
+        for (uint32_t bit = 16; bit <= 22; ++bit) {
+            if ((record.status >> bit & 1u) != 0) {
+                add(joined, 40 + bit - 16);
+            }
+        }
+    }
+    return joined;
+}
+
+}  // namespace
+
+// Answers 1 with the text in buffer, or 0 (buffer untouched) when the status
+// is not a list or set status, names no known condition, or the text does
+// not fit.
+extern "C" __attribute__((visibility("default"))) int32_t WDX_STDCALL
+WdxGetSimpleString(const PrinterStatus* record, char* buffer, uint32_t size) {
+    if (record == nullptr || buffer == nullptr) {
+        return 0;
+    }
+    const std::string text = conditions_of(*record);
+    if (text.empty() || text.size() >= size) {
+        return 0;
+    }
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return 1;
+}

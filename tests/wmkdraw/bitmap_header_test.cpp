@@ -1,0 +1,58 @@
+// Where the pixel bits of a bitmap start, which headers are refused, and the drawn size.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "wmkdraw/bitmap_watermark.h"
+
+namespace {
+
+BITMAPINFOHEADER header(LONG width, LONG height, WORD bits, DWORD used) {
+    BITMAPINFOHEADER h{};
+    h.biSize = 40;
+    h.biWidth = width;
+    h.biHeight = height;
+    h.biPlanes = 1;
+    h.biBitCount = bits;
+    h.biClrUsed = used;
+    return h;
+}
+
+TEST(BitmapHeader, ColourTableAndPixelBytesAgainstTheBlock) {
+    struct Row {
+        BITMAPINFOHEADER h;
+        size_t block;
+        bool accepted;
+        size_t offset;
+    };
+    std::vector<Row> rows = {
+        {header(4, 2, 8, 0), 40 + 1024 + 8, true, 40 + 1024},  // 256 entries
+        {header(4, 2, 8, 0), 40 + 1024 + 7, false, 0},
+        {header(4, 2, 8, 3), 40 + 12 + 8, true, 52},
+        {header(3, 2, 24, 0), 40 + 24, true, 40},  // rows of 9 bytes padded to 12
+        {header(3, 2, 24, 0), 40 + 23, false, 0},
+        {header(3, -2, 24, 0), 40 + 24, true, 40},  // top-down
+        {header(17, 1, 1, 0), 40 + 8 + 4, true, 48},
+        {header(1, 1, 4, 0xFFFFFFFF), 1u << 20, false, 0},
+        {header(0x7FFFFFFF, 0x7FFFFFFF, 24, 0), 1u << 20, false, 0},
+        {header(-4, 2, 24, 0), 1u << 20, false, 0},
+    };
+    for (size_t i = 0; i < rows.size(); ++i) {
+        size_t offset = 0;
+        EXPECT_EQ(wmk::locate_bitmap_bits(rows[i].h, rows[i].block, offset), rows[i].accepted) << i;
+        if (rows[i].accepted) {
+            EXPECT_EQ(offset, rows[i].offset) << i;
+        }
+    }
+}
+
+TEST(BitmapHeader, DrawnSizeScalesInOrder) {
+    SIZE s = wmk::drawn_bitmap_size(header(640, 480, 24, 0), 100, 50);
+    EXPECT_EQ(s.cx, 320);
+    EXPECT_EQ(s.cy, 240);
+    // 150 * 33 / 100 = 49 first, then 49 * 50 / 100 = 24.
+    s = wmk::drawn_bitmap_size(header(33, 33, 24, 0), 150, 50);
+    EXPECT_EQ(s.cx, 24);
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+// Windows of this process and handles of windows published by others
+// (internal to the user layer).
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/base/handles.h"
+#include "platform/user/thread_loop.h"
+#include "platform/user/window.h"
+#include "platform/user/window_socket.h"
+
+namespace platform::user {
+
+struct WindowObject : Object {
+    explicit WindowObject(bool isRemote) : Object(ObjectKind::Window), remote(isRemote) {}
+    const bool remote;
+};
+
+struct LocalWindow : WindowObject {
+    LocalWindow() : WindowObject(false) {}
+    std::string className;
+    std::string title;
+    WNDPROC proc = nullptr;
+    std::shared_ptr<ThreadLoop> loop;
+    bool visible = false;
+    Publication publication;
+};
+
+// A window of another process, reached over its socket; one request at a
+// time per handle.
+struct RemoteWindow : WindowObject {
+    explicit RemoteWindow(Identity id) : WindowObject(true), identity(std::move(id)) {}
+    ~RemoteWindow() override;
+    // The window procedure's answer; false when the window cannot be reached.
+    bool request(uint32_t wireKind, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    bool connected_to_live_window();
+    const Identity identity;
+    std::mutex lock;
+    int fd = -1;
+};
+
+std::shared_ptr<LocalWindow> local_window(HWND hwnd);
+std::shared_ptr<RemoteWindow> remote_window(HWND hwnd);
+
+// Calls the window procedure of a local window on this thread; 0 when the
+// window is gone.
+LRESULT call_window(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+}  // namespace platform::user

@@ -268,7 +268,7 @@ int SelectClipRgn(HDC hdc, HRGN region);
 // Pens, brushes, fonts.
 HPEN CreatePen(int style, int width, COLORREF color);
 HBRUSH CreateSolidBrush(COLORREF color);
-// A monochrome bitmap as an 8 x 8 (or its own size) pattern, anchored at the
+// A monochrome bitmap (its top-left 8 x 8 pixels at most) as a pattern anchored at the
 // DC origin: 0 bits take the text colour, 1 bits the background colour.
 HBRUSH CreatePatternBrush(HBITMAP bitmap);
 // Negative lfHeight: character height in pixels; positive: cell height.

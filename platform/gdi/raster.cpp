@@ -1,0 +1,296 @@
+// Coverage masks from cairo (no antialiasing), one-pixel lines, and the span
+// painter that combines pen bytes with the destination.
+#include "platform/gdi/raster.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/gdi/rop2.h"
+
+namespace platform::gdi {
+namespace {
+
+RECT intersect(const RECT& a, const RECT& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
+}
+
+// Bounds of the points (controls included, which bound the curves), widened
+// by `margin`, as whole pixels within the clip.
+RECT bounds(const Geometry& g, double margin, const RECT& clip) {
+    double x0 = g.points[0].x, y0 = g.points[0].y, x1 = x0, y1 = y0;
+    for (const auto& p : g.points) {
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    auto lo = [](double v, LONG limit) {
+        return v < limit ? limit : static_cast<LONG>(std::floor(v));
+    };
+    auto hi = [](double v, LONG limit) {
+        return v > limit ? limit : static_cast<LONG>(std::ceil(v));
+    };
+    return {lo(x0 - margin, clip.left), lo(y0 - margin, clip.top), hi(x1 + margin, clip.right),
+            hi(y1 + margin, clip.bottom)};
+}
+
+void add_path(cairo_t* cr, const Geometry& g) {
+    size_t k = 0;
+    for (Geometry::Op op : g.ops) {
+        switch (op) {
+            case Geometry::Op::Move:
+                cairo_move_to(cr, g.points[k].x, g.points[k].y);
+                ++k;
+                break;
+            case Geometry::Op::Line:
+                cairo_line_to(cr, g.points[k].x, g.points[k].y);
+                ++k;
+                break;
+            case Geometry::Op::Curve:
+                cairo_curve_to(cr, g.points[k].x, g.points[k].y, g.points[k + 1].x,
+                               g.points[k + 1].y, g.points[k + 2].x, g.points[k + 2].y);
+                k += 3;
+                break;
+            case Geometry::Op::Close:
+                cairo_close_path(cr);
+                break;
+        }
+    }
+}
+
+// Renders the geometry into an A8 mask over `box` and paints its runs.
+template <typename Draw>
+void mask_spans(Painter& painter, const RECT& box, Draw draw) {
+    if (box.left >= box.right || box.top >= box.bottom) {
+        return;
+    }
+    const int w = box.right - box.left;
+    const int h = box.bottom - box.top;
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+    if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(mask);
+        return;
+    }
+    cairo_t* cr = cairo_create(mask);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_translate(cr, -box.left, -box.top);
+    draw(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(mask);
+    const uint8_t* data = cairo_image_surface_get_data(mask);
+    const int stride = cairo_image_surface_get_stride(mask);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = data + static_cast<ptrdiff_t>(stride) * y;
+        int x = 0;
+        while (x < w) {
+            while (x < w && row[x] == 0) {
+                ++x;
+            }
+            const int start = x;
+            while (x < w && row[x] != 0) {
+                ++x;
+            }
+            if (x > start) {
+                painter.span(box.top + y, box.left + start, box.left + x);
+            }
+        }
+    }
+    cairo_surface_destroy(mask);
+}
+
+// Pixels of a GDI line from a to b, without b.
+void line_pixels(Painter& painter, POINT a, POINT b) {
+    const int64_t dx = std::llabs(int64_t{b.x} - a.x);
+    const int64_t dy = std::llabs(int64_t{b.y} - a.y);
+    const int sx = a.x < b.x ? 1 : -1;
+    const int sy = a.y < b.y ? 1 : -1;
+    const RECT& c = painter.clip();
+    int64_t x = a.x, y = a.y;
+    int64_t err = dx - dy;
+    for (int64_t step = 0, steps = std::max(dx, dy); step < steps; ++step) {
+        if (x >= c.left && x < c.right && y >= c.top && y < c.bottom) {
+            painter.span(static_cast<int>(y), static_cast<int>(x), static_cast<int>(x) + 1);
+        }
+        const int64_t e2 = 2 * err;
+        if (e2 > -dy) {
+            err -= dy;
+            x += sx;
+        }
+        if (e2 < dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
+POINT rounded(Geometry::Pt p) {
+    return {static_cast<LONG>(std::lround(p.x)), static_cast<LONG>(std::lround(p.y))};
+}
+
+// Cubic Bezier as line segments, fine enough that no pixel is skipped.
+void flatten(std::vector<POINT>& out, Geometry::Pt p0, Geometry::Pt p1, Geometry::Pt p2,
+             Geometry::Pt p3) {
+    const double len = std::hypot(p1.x - p0.x, p1.y - p0.y) + std::hypot(p2.x - p1.x, p2.y - p1.y) +
+                       std::hypot(p3.x - p2.x, p3.y - p2.y);
+    const int n = static_cast<int>(std::clamp(std::ceil(len / 2.0), 1.0, 4096.0));
+    for (int i = 1; i <= n; ++i) {
+        const double t = static_cast<double>(i) / n, u = 1 - t;
+        const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+        out.push_back(rounded({a * p0.x + b * p1.x + c * p2.x + d * p3.x,
+                               a * p0.y + b * p1.y + c * p2.y + d * p3.y}));
+    }
+}
+
+void thin_stroke(Painter& painter, const Geometry& g) {
+    std::vector<POINT> line;
+    size_t k = 0;
+    POINT start{0, 0};
+    Geometry::Pt last{0, 0};
+    auto draw = [&] {
+        for (size_t i = 1; i < line.size(); ++i) {
+            line_pixels(painter, line[i - 1], line[i]);
+        }
+        line.clear();
+    };
+    for (Geometry::Op op : g.ops) {
+        switch (op) {
+            case Geometry::Op::Move:
+                draw();
+                last = g.points[k++];
+                start = rounded(last);
+                line.push_back(start);
+                break;
+            case Geometry::Op::Line:
+                last = g.points[k++];
+                line.push_back(rounded(last));
+                break;
+            case Geometry::Op::Curve:
+                flatten(line, last, g.points[k], g.points[k + 1], g.points[k + 2]);
+                last = g.points[k + 2];
+                k += 3;
+                break;
+            case Geometry::Op::Close:
+                line.push_back(start);
+                draw();
+                line.push_back(start);
+                last = {double(start.x), double(start.y)};
+                break;
+        }
+    }
+    draw();
+}
+
+}  // namespace
+
+Painter::Painter(const Target& target, int rop2, COLORREF color) : target_(target), rop2_(rop2) {
+    rowBytes_ = static_cast<size_t>(target.surface.width) * 3;
+    rows_.resize(rowBytes_);
+    fill_row(rows_.data(), color);
+}
+
+Painter::Painter(const Target& target, int rop2, const BrushObject& pattern, COLORREF textColor,
+                 COLORREF bkColor)
+    : target_(target), rop2_(rop2), periodY_(pattern.patternHeight) {
+    rowBytes_ = static_cast<size_t>(target.surface.width) * 3;
+    rows_.resize(rowBytes_ * static_cast<size_t>(periodY_));
+    const COLORREF colors[2] = {textColor, bkColor};
+    for (int r = 0; r < periodY_; ++r) {
+        uint8_t* row = rows_.data() + rowBytes_ * static_cast<size_t>(r);
+        const uint8_t* bits =
+            pattern.pattern.data() + static_cast<size_t>(r) * pattern.patternWidth;
+        for (int x = 0; x < target.surface.width; ++x) {
+            const COLORREF c = colors[bits[x % pattern.patternWidth]];
+            row[3 * x] = GetBValue(c);
+            row[3 * x + 1] = GetGValue(c);
+            row[3 * x + 2] = GetRValue(c);
+        }
+    }
+}
+
+void Painter::fill_row(uint8_t* row, COLORREF color) const {
+    for (size_t i = 0; i + 2 < rowBytes_; i += 3) {
+        row[i] = GetBValue(color);
+        row[i + 1] = GetGValue(color);
+        row[i + 2] = GetRValue(color);
+    }
+}
+
+void Painter::span(int y, int x0, int x1) {
+    const RECT& c = target_.clip;
+    if (y < c.top || y >= c.bottom) {
+        return;
+    }
+    x0 = std::max<int>(x0, c.left);
+    x1 = std::min<int>(x1, c.right);
+    if (x0 >= x1) {
+        return;
+    }
+    const size_t offset = static_cast<size_t>(x0) * 3;
+    const uint8_t* pen = rows_.data() + rowBytes_ * static_cast<size_t>(y % periodY_) + offset;
+    rop2_combine(rop2_, target_.surface.row(y) + offset, pen, static_cast<size_t>(x1 - x0) * 3);
+}
+
+bool brush_painter(const DcObject& dc, const Target& target, std::unique_ptr<Painter>* out) {
+    const BrushObject* brush = dc.state.brush.get();
+    if (target.empty() || brush == nullptr || brush->style == BrushObject::Style::Null) {
+        return false;
+    }
+    if (brush->style == BrushObject::Style::Pattern) {
+        *out = std::make_unique<Painter>(target, dc.state.rop2, *brush, dc.state.textColor,
+                                         dc.state.bkColor);
+    } else {
+        *out = std::make_unique<Painter>(target, dc.state.rop2, brush->color);
+    }
+    return true;
+}
+
+bool pen_painter(const DcObject& dc, const Target& target, std::unique_ptr<Painter>* out) {
+    const PenObject* pen = dc.state.pen.get();
+    if (target.empty() || pen == nullptr || pen->null) {
+        return false;
+    }
+    *out = std::make_unique<Painter>(target, dc.state.rop2, pen->color);
+    return true;
+}
+
+void fill_rect(Painter& painter, const RECT& rect) {
+    const RECT r = intersect(rect, painter.clip());
+    for (LONG y = r.top; y < r.bottom; ++y) {
+        painter.span(y, r.left, r.right);
+    }
+}
+
+void fill_geometry(Painter& painter, const Geometry& geometry, bool winding) {
+    if (geometry.empty()) {
+        return;
+    }
+    mask_spans(painter, bounds(geometry, 1.0, painter.clip()), [&](cairo_t* cr) {
+        add_path(cr, geometry);
+        cairo_set_fill_rule(cr, winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_fill(cr);
+    });
+}
+
+void stroke_geometry(Painter& painter, const Geometry& geometry, int width) {
+    if (geometry.empty()) {
+        return;
+    }
+    if (width <= 1) {
+        thin_stroke(painter, geometry);
+        return;
+    }
+    mask_spans(painter, bounds(geometry, width / 2.0 + 2.0, painter.clip()), [&](cairo_t* cr) {
+        cairo_translate(cr, 0.5, 0.5);
+        add_path(cr, geometry);
+        cairo_set_line_width(cr, width);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke(cr);
+    });
+}
+
+}  // namespace platform::gdi

@@ -1,0 +1,64 @@
+// wsprintfA formatting and message boxes on standard error.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/user/message_box.h"
+#include "platform/user/wsprintf.h"
+
+namespace {
+
+TEST(Wsprintf, FormatsAs32BitWindows) {
+    char out[1100];
+    struct Case {
+        std::string got;
+        std::string want;
+    };
+    auto f = [&](auto... args) {
+        wsprintfA(out, args...);
+        return std::string(out);
+    };
+    const Case cases[] = {
+        {f("%d|%i|%u", -5, 7, 4000000000u), "-5|7|4000000000"},
+        {f("%ld %lu %lx", -1, 1u, 255u), "-1 1 ff"},
+        {f("%04X|%-4d|%4d", 0xabu, 3, 3), "00AB|3   |   3"},
+        {f("%s:%.2s|%c", "LPT1", "abc", 'z'), "LPT1:ab|z"},
+        {f("100%%"), "100%"},
+        {f("%q"), "%q"},
+        {f("end %"), "end "},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.got, c.want);
+    }
+    std::string longText(2000, 'a');
+    EXPECT_EQ(wsprintfA(out, "%s", longText.c_str()), 1023);
+    EXPECT_EQ(std::string(out).size(), 1023u);
+}
+
+TEST(MessageBox, WritesUtf8ToStandardErrorAndAnswersTheDefault) {
+    char path[] = "/tmp/ksvmbXXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    fflush(stderr);
+    int saved = dup(2);
+    dup2(fd, 2);
+    // "プリンタ" in Shift-JIS, caption "KSVEXE".
+    INT answer = MessageBoxA(0, "\x83\x76\x83\x8a\x83\x93\x83\x5e", "KSVEXE", MB_SYSTEMMODAL);
+    INT yes = MessageBoxA(0, "q", "c", MB_YESNO);
+    dup2(saved, 2);
+    close(saved);
+    close(fd);
+    EXPECT_EQ(answer, IDOK);
+    EXPECT_EQ(yes, IDYES);
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "KSVEXE: \u30d7\u30ea\u30f3\u30bf\nc: q\n");
+    unlink(path);
+}
+
+}  // namespace

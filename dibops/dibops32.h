@@ -1,0 +1,148 @@
+// The records and the six exported operations of the DIB raster library.
+//
+// Every record and buffer belongs to the caller; no operation writes into its
+// argument records. DmmBitmap, DmmBrush and DmmPen are the bridge's aligned
+// copies (native pointers); the other records keep their byte-packed 16-bit
+// layout because the bridge only maps their pointers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__i386__)
+#define DMM_API __attribute__((stdcall))
+#else
+#define DMM_API
+#endif
+#define DMM_EXPORT __attribute__((visibility("default")))
+
+struct DmmRgb {
+    uint8_t red, green, blue;
+};
+
+struct DmmBitmap {
+    int16_t type;
+    uint16_t width;       // pixels
+    uint16_t height;      // scan lines
+    uint16_t widthBytes;  // bytes of one plane row
+    uint8_t planes;
+    uint8_t bitsPixel;
+    uint8_t* bits;  // first byte of scan line 0
+    uint32_t reserved1;
+    void* reserved2;
+    int16_t segmentFlag;  // non-zero: rows lie in 64 KB segments
+    int16_t scansPerSegment;
+    uint32_t reserved3;
+    uint16_t reserved4;
+};
+
+struct DmmBrush {
+    int16_t style;  // 0 solid, 1 hollow, 2 hatched, 3 pattern
+    uint8_t reserved1[4];
+    DmmRgb color;
+    uint8_t reserved2;
+    DmmRgb backColor;  // clear bits of a hatched brush
+    uint8_t reserved3[5];
+    const uint8_t* pattern;  // 32 rows of 4 bytes, most significant bit leftmost
+};
+
+struct DmmPen {
+    int16_t style;  // 0 solid, anything else styled
+    uint8_t reserved1[8];
+    uint32_t reserved2;
+    uint32_t styleMask;  // column x is on when bit 31 - (x mod 32) is set
+    DmmRgb color;
+    uint8_t reserved3;
+};
+
+#pragma pack(push, 1)
+struct DmmColor {
+    uint8_t red, green, blue;
+    uint8_t reserved;
+};
+
+struct DmmDrawMode {
+    int16_t rop2;      // 1..16
+    int16_t backMode;  // 2 opaque, anything else transparent
+    DmmColor backColor;
+    DmmColor textColor;
+};
+
+struct DmmRect {
+    int16_t left, top, right, bottom;
+};
+
+struct DmmSpan {
+    int16_t x0, x1;
+};
+#pragma pack(pop)
+
+static_assert(sizeof(DmmRgb) == 3);
+static_assert(sizeof(DmmColor) == 4 && offsetof(DmmColor, blue) == 2);
+static_assert(sizeof(DmmDrawMode) == 12 && offsetof(DmmDrawMode, backMode) == 2 &&
+              offsetof(DmmDrawMode, backColor) == 4 && offsetof(DmmDrawMode, textColor) == 8);
+static_assert(sizeof(DmmRect) == 8 && offsetof(DmmRect, top) == 2 &&
+              offsetof(DmmRect, right) == 4 && offsetof(DmmRect, bottom) == 6);
+static_assert(sizeof(DmmSpan) == 4 && offsetof(DmmSpan, x1) == 2);
+
+static_assert(offsetof(DmmBitmap, width) == 2 && offsetof(DmmBitmap, height) == 4 &&
+              offsetof(DmmBitmap, widthBytes) == 6 && offsetof(DmmBitmap, planes) == 8 &&
+              offsetof(DmmBitmap, bitsPixel) == 9);
+static_assert(offsetof(DmmBrush, reserved1) == 2 && offsetof(DmmBrush, color) == 6 &&
+              offsetof(DmmBrush, reserved2) == 9 && offsetof(DmmBrush, backColor) == 10 &&
+              offsetof(DmmBrush, reserved3) == 13);
+static_assert(sizeof(DmmPen) == 24 && offsetof(DmmPen, reserved1) == 2 &&
+              offsetof(DmmPen, reserved2) == 12 && offsetof(DmmPen, styleMask) == 16 &&
+              offsetof(DmmPen, color) == 20 && offsetof(DmmPen, reserved3) == 23);
+
+// On a 32-bit target the pointer records take the bridge's 32-bit layout.
+static_assert(sizeof(void*) != 4 ||
+              (sizeof(DmmBitmap) == 36 && offsetof(DmmBitmap, bits) == 12 &&
+               offsetof(DmmBitmap, reserved1) == 16 && offsetof(DmmBitmap, reserved2) == 20 &&
+               offsetof(DmmBitmap, segmentFlag) == 24 &&
+               offsetof(DmmBitmap, scansPerSegment) == 26 && offsetof(DmmBitmap, reserved3) == 28 &&
+               offsetof(DmmBitmap, reserved4) == 32));
+static_assert(sizeof(void*) != 4 || (sizeof(DmmBrush) == 24 && offsetof(DmmBrush, pattern) == 20));
+
+extern "C" {
+
+// Combines a rectangle of dest with an optional source and brush through the
+// ternary code in bits 16-23 of rop. dest and drawMode are required. Returns 1.
+DMM_EXPORT int32_t DMM_API DMM32_BitBlt(const DmmBitmap* dest, int16_t destX, int16_t destY,
+                                        const DmmBitmap* source, int16_t sourceX, int16_t sourceY,
+                                        int16_t width, int16_t height, uint32_t rop,
+                                        const DmmBrush* brush, const DmmDrawMode* drawMode);
+
+// Fills count spans of row y with a brush through the draw mode's rop2.
+// bitmap, spans and drawMode are required; brush and clip are optional.
+DMM_EXPORT int16_t DMM_API DMM32_OutputBrush(const DmmBitmap* bitmap, int16_t y,
+                                             const DmmBrush* brush, const DmmSpan* spans,
+                                             uint16_t count, const DmmRect* clip,
+                                             const DmmDrawMode* drawMode);
+
+// Draws count spans of row y with a styled pen through the draw mode's rop2.
+// bitmap, pen, spans and drawMode are required; clip is optional.
+DMM_EXPORT int16_t DMM_API DMM32_OutputPen(const DmmBitmap* bitmap, int16_t y, const DmmPen* pen,
+                                           const DmmSpan* spans, uint16_t count,
+                                           const DmmRect* clip, const DmmDrawMode* drawMode);
+
+// Paints paint->textColor wherever the glyph pixel at the same (x, y) is
+// black, for xFirst..xLast and yFirst..yLast inclusive. All records required.
+DMM_EXPORT int16_t DMM_API DMM32_TextBitBlt(const DmmBitmap* dest, const DmmBitmap* glyph,
+                                            int16_t xFirst, int16_t xLast, int16_t yFirst,
+                                            int16_t yLast, const DmmDrawMode* paint,
+                                            const DmmDrawMode* drawMode);
+
+// Fills rect (right and bottom exclusive) with drawMode->backColor.
+DMM_EXPORT int16_t DMM_API DMM32_TextBackFill(const DmmBitmap* bitmap, const DmmRect* rect,
+                                              const DmmDrawMode* drawMode);
+
+// Point-samples srcRect of a DIB into destRect of a band, combined through the
+// ternary code of rop and clipped to clip. Returns the source height, or 1 when
+// a hollow brush meets code 0x0F or 0xF0.
+DMM_EXPORT int32_t DMM_API DMM32_StretchDIB(const DmmBitmap* dest, const int16_t destRect[4],
+                                            const uint16_t srcRect[4], const void* bits,
+                                            const void* bitmapInfoHeader, uint32_t rop,
+                                            const DmmBrush* brush, const DmmDrawMode* drawMode,
+                                            const DmmRect* clip);
+}

@@ -1,0 +1,69 @@
+// Pen output set-up and its plain per-pixel span loop.
+#include <cstring>
+
+#include "dibops/pen.h"
+#include "dibops/rop3.h"
+
+bool DmmPenSetUp(PenCall& call, const DmmBitmap* bitmap, int16_t y, const DmmPen* pen,
+                 const DmmDrawMode* drawMode) {
+    const int mode = DmmModeOf(DmmFormatOf(*bitmap));
+    call = PenCall{bitmap,
+                   nullptr,
+                   pen->styleMask,
+                   drawMode->textColor,
+                   drawMode->backColor,
+                   mode,
+                   DmmRop2Code(drawMode->rop2),
+                   drawMode->backMode == 2 || pen->style == 0,
+                   DmmOperand(pen->color, mode),
+                   DmmOperand(drawMode->backColor, mode)};
+    if (mode == 0) {
+        return false;
+    }
+    call.row = DmmScanLine(bitmap, y);
+    return call.code != 0xAA;
+}
+
+void DmmPenSpanPlain(const PenCall& call, int first, int last) {
+    const int components = call.pixelMode == kColourMode ? 3 : 1;
+    const uint8_t c = call.code;
+    for (int x = first; x <= last; ++x) {
+        bool on = (call.styleMask >> (31 - (static_cast<unsigned>(x) & 31))) & 1;
+        if (!on && !call.opaque) {
+            continue;
+        }
+        const DmmPixel& p = on ? call.pen : call.gap;
+        DmmPixel d;
+        if (DmmGetPixel(call.bitmap, call.row, static_cast<uint16_t>(x), &d, &call.textColor,
+                        &call.backColor, call.pixelMode) != 0) {
+            continue;
+        }
+        DmmPixel r;
+        for (int i = 0; i < components; ++i) {
+            switch (c) {
+                case 0x00:
+                    r.c[i] = 0x00;
+                    break;
+                case 0x0F:
+                    r.c[i] = static_cast<uint8_t>(~p.c[i]);
+                    break;
+                case 0x55:
+                    r.c[i] = static_cast<uint8_t>(~d.c[i]);
+                    break;
+                case 0xF0:
+                    r.c[i] = p.c[i];
+                    break;
+                case 0xFF:
+                    r.c[i] = 0xFF;
+                    break;
+                default:
+                    r.c[i] = DmmRop3(c, d.c[i], 0, p.c[i], 1);
+                    break;
+            }
+        }
+        if (std::memcmp(r.c, d.c, components) != 0) {
+            DmmSetPixel(call.bitmap, call.row, static_cast<uint16_t>(x), &r, &call.textColor,
+                        &call.backColor, call.pixelMode);
+        }
+    }
+}

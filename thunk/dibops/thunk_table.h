@@ -1,0 +1,87 @@
+// The flat-thunk table through which the 16-bit partner reaches the six
+// operations, in the partner's fixed order, with the argument sizes both
+// sides must agree on.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+// Argument kinds of the 16-bit side: far pointers and 32-bit values take 4
+// bytes, 16-bit integers 2; on the 32-bit side every argument takes a 4-byte slot.
+enum class DmmArg : uint8_t { Pointer, S16, U16, U32 };
+
+constexpr size_t DmmArgBytes16(DmmArg a) {
+    return a == DmmArg::S16 || a == DmmArg::U16 ? 2 : 4;
+}
+
+inline constexpr size_t kDmmMaxArgs = 11;
+
+struct DmmThunkEntry {
+    uint32_t index;
+    std::string_view name;
+    size_t argBytes16;
+    bool result32;  // 32-bit result; else the low 16 bits reach the caller
+    size_t argCount;
+    std::array<DmmArg, kDmmMaxArgs> args;
+};
+
+constexpr size_t DmmSumArgBytes16(const DmmThunkEntry& e) {
+    size_t sum = 0;
+    for (size_t i = 0; i < e.argCount; ++i) {
+        sum += DmmArgBytes16(e.args[i]);
+    }
+    return sum;
+}
+
+// Bytes the callee removes on the 32-bit side (the @n of the decorated name).
+constexpr size_t DmmArgBytes32(const DmmThunkEntry& e) {
+    return 4 * e.argCount;
+}
+
+namespace dmm_thunk_args {
+using enum DmmArg;
+inline constexpr DmmThunkEntry kTable[] = {
+    {0,
+     "DMM32_StretchDIB",
+     36,
+     true,
+     9,
+     {Pointer, Pointer, Pointer, Pointer, Pointer, U32, Pointer, Pointer, Pointer}},
+    {1, "DMM32_TextBackFill", 12, false, 3, {Pointer, Pointer, Pointer}},
+    {2, "DMM32_TextBitBlt", 24, false, 8, {Pointer, Pointer, S16, S16, S16, S16, Pointer, Pointer}},
+    {3, "DMM32_OutputPen", 24, false, 7, {Pointer, S16, Pointer, Pointer, U16, Pointer, Pointer}},
+    {4, "DMM32_OutputBrush", 24, false, 7, {Pointer, S16, Pointer, Pointer, U16, Pointer, Pointer}},
+    {5,
+     "DMM32_BitBlt",
+     32,
+     true,
+     11,
+     {Pointer, S16, S16, Pointer, S16, S16, S16, S16, U32, Pointer, Pointer}},
+};
+}  // namespace dmm_thunk_args
+
+inline constexpr auto& kDmmThunkTable = dmm_thunk_args::kTable;
+
+constexpr bool DmmThunkTableConsistent() {
+    for (size_t i = 0; i < std::size(kDmmThunkTable); ++i) {
+        if (kDmmThunkTable[i].index != i ||
+            DmmSumArgBytes16(kDmmThunkTable[i]) != kDmmThunkTable[i].argBytes16) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(DmmThunkTableConsistent());
+
+// The 32-bit thunk data block: the table the partner's side is built against.
+struct DmmThunkData {
+    const DmmThunkEntry* entries;
+    size_t count;
+};
+extern const DmmThunkData thk_ThunkData32;
+
+// Connects thk_ThunkData32 with the partner's "thk_ThunkData16": 1 when the
+// connection succeeded, 0 otherwise.
+int32_t DmmThunkConnect(uint32_t instance, uint32_t reason);

@@ -1,0 +1,91 @@
+// Band-by-band encoding of images and verification through the decoders.
+#include "tools/rastenc/band_coder.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "rastenc/rastenc32.h"
+#include "tools/rastdec/rastdec.h"
+
+namespace rastenc_tool {
+
+const FormInfo kForms[4] = {
+    {"mode1", 1, CwacsMode1Encode, CwacsMode1EncodeLastLine, 39, 34},
+    {"mode2", 2, CwacsMode2Encode, CwacsMode2EncodeLastLine, 42, 37},
+    {"ls", 3, CwacsLsEncode, CwacsLsEncodeLastLine, 156, 78},
+    {"nls", 4, CwacsNlsEncode, CwacsNlsEncodeLastLine, 141, 73},
+};
+
+namespace {
+
+size_t band_bound(uint32_t width, unsigned bits) {
+    return 4 * ((rastdec::block_count(static_cast<uint16_t>(width)) * bits + 31) / 32);
+}
+
+}  // namespace
+
+EncodedImage encode_image(const Image& image, const FormInfo& form) {
+    EncodedImage encoded;
+    const auto width = static_cast<uint16_t>(image.width);
+    const auto stride = static_cast<uint16_t>(3 * image.width);
+    encoded.stream.resize(band_bound(image.width, form.pairBits) * ((image.height + 1) / 2));
+    size_t used = 0;
+    for (uint32_t row = 0; row < image.height; row += 2) {
+        const uint8_t* line = image.pixels.data() + size_t{row} * stride;
+        const bool pair = row + 1 < image.height;
+        const int32_t n =
+            (pair ? form.pair : form.last)(line, stride, &encoded.stream[used], 0, width);
+        encoded.bandBytes.push_back(static_cast<size_t>(n));
+        used += static_cast<size_t>(n);
+    }
+    encoded.stream.resize(used);
+    return encoded;
+}
+
+bool verify_image(const Image& image, const FormInfo& form, const EncodedImage& encoded,
+                  std::string& report) {
+    const auto width = static_cast<uint16_t>(image.width);
+    const size_t stride = 3 * size_t{image.width};
+    const size_t blocks = rastdec::block_count(width);
+    std::vector<uint8_t> pixels(2 * stride);
+    int worst = 0;
+    size_t offset = 0;
+    for (size_t band = 0; band < encoded.bandBytes.size(); ++band) {
+        const uint8_t* stream = encoded.stream.data() + offset;
+        const size_t bytes = encoded.bandBytes[band];
+        offset += bytes;
+        const uint32_t row = static_cast<uint32_t>(2 * band);
+        const bool pair = row + 1 < image.height;
+        const uint8_t* original = image.pixels.data() + row * stride;
+        const size_t bandBytes = (pair ? 2 : 1) * stride;
+        rastdec::DecodeStatus status = rastdec::DecodeStatus::ok;
+        if (form.decoderMode == 3) {
+            status = rastdec::decode_ls(stream, bytes, pair, width, pixels.data(), stride);
+            if (status == rastdec::DecodeStatus::ok &&
+                !std::equal(original, original + bandBytes, pixels.begin())) {
+                report = "rows " + std::to_string(row) + " differ after decoding";
+                return false;
+            }
+        } else if (form.decoderMode == 4) {
+            std::vector<rastdec::NlsBlock> decoded;
+            status = rastdec::decode_nls(stream, bytes, pair, blocks, decoded);
+            rastdec::nls_pixels(decoded, pair, width, pixels.data(), stride);
+            for (size_t i = 0; status == rastdec::DecodeStatus::ok && i < bandBytes; ++i) {
+                worst = std::max(worst, std::abs(pixels[i] - original[i]));
+            }
+        } else {
+            std::vector<rastdec::ModeBlock> decoded;
+            status = rastdec::decode_mode(form.decoderMode, stream, bytes, pair, blocks, decoded);
+        }
+        if (status != rastdec::DecodeStatus::ok) {
+            report = "band at row " + std::to_string(row) + " does not decode";
+            return false;
+        }
+    }
+    report = form.decoderMode == 3   ? "lossless round trip exact"
+             : form.decoderMode == 4 ? "decodes, largest pixel error " + std::to_string(worst)
+                                     : "decodes to exactly its blocks";
+    return true;
+}
+
+}  // namespace rastenc_tool

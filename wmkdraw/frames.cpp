@@ -70,15 +70,18 @@ void fill_ring(HDC hdc, const WMK_INFO& info, const PlacementState& state,
     restore_objects(hdc, saved);
 }
 
-// The circle ring as one path of two concentric ellipses joined at the top.
-void record_circle_ring(HDC hdc, const WMK_INFO& info, const PlacementState& state, POINT origin,
+// The circle ring as one path of two concentric ellipses joined at the top;
+// false when no path bracket could be opened.
+bool record_circle_ring(HDC hdc, const WMK_INFO& info, const PlacementState& state, POINT origin,
                         SIZE size) {
     LONG t = ring_thickness(info, state.resolution);
     LONG rx = size.cx / 2;
     LONG ry = size.cy / 2;
     LONG cx = add(origin.x, rx);
     LONG innerTop = add(origin.y, t);
-    BeginPath(hdc);
+    if (!BeginPath(hdc)) {
+        return false;
+    }
     MoveToEx(hdc, cx, origin.y, nullptr);
     add_ellipse(hdc, cx, origin.y, rx, ry);
     LineTo(hdc, cx, innerTop);
@@ -86,6 +89,7 @@ void record_circle_ring(HDC hdc, const WMK_INFO& info, const PlacementState& sta
     LineTo(hdc, cx, origin.y);
     CloseFigure(hdc);
     EndPath(hdc);
+    return true;
 }
 
 void draw_page_frame(HDC hdc, const WMK_INFO& info, const PlacementState& state, POINT origin,
@@ -98,10 +102,9 @@ void draw_page_frame(HDC hdc, const WMK_INFO& info, const PlacementState& state,
     SetPolyFillMode(hdc, ALTERNATE);
     SetBkMode(hdc, TRANSPARENT);
     xor_page(hdc, brushes.xorBrush, state.page);
-    if (info.frameStyle == kFrameCircle) {
-        record_circle_ring(hdc, info, state, origin, size);
+    if (info.frameStyle != kFrameCircle || record_circle_ring(hdc, info, state, origin, size)) {
+        fill_ring(hdc, info, state, brushes);
     }
-    fill_ring(hdc, info, state, brushes);
     xor_page(hdc, brushes.xorBrush, state.page);
     SelectObject(hdc, oldPen);
     delete_blend_brushes(brushes);

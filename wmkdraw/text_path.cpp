@@ -77,10 +77,15 @@ bool fetch_text_path(const WMK_INFO& info, HFONT font, POINT origin, FetchedPath
     return true;
 }
 
-void replay(HDC hdc, const FetchedPath& path, bool outlined) {
-    BeginPath(hdc);
+// False when no path bracket could be opened: replaying outside one would
+// draw the outline with whatever pen the target holds.
+bool replay(HDC hdc, const FetchedPath& path, bool outlined) {
+    if (!BeginPath(hdc)) {
+        return false;
+    }
     DcSink sink{hdc};
     replay_path(path.points, path.types, path.count, outlined, sink);
+    return true;
 }
 
 int raster_op(const WMK_INFO& info) {
@@ -92,7 +97,10 @@ bool stroke_outline(HDC hdc, const WMK_INFO& info, const FetchedPath& path) {
     if (pen == 0) {
         return false;
     }
-    replay(hdc, path, true);
+    if (!replay(hdc, path, true)) {
+        DeleteObject(pen);
+        return false;
+    }
     int oldRop = SetROP2(hdc, raster_op(info));
     HGDIOBJ oldPen = SelectObject(hdc, pen);
     StrokePath(hdc);
@@ -107,7 +115,10 @@ bool fill_in_box(HDC hdc, const WMK_INFO& info, const FetchedPath& path) {
     if (brush == 0) {
         return false;
     }
-    replay(hdc, path, false);
+    if (!replay(hdc, path, false)) {
+        DeleteObject(brush);
+        return false;
+    }
     SavedObjects saved{SelectObject(hdc, brush), SelectObject(hdc, GetStockObject(NULL_PEN))};
     SetBkMode(hdc, TRANSPARENT);
     int oldRop = SetROP2(hdc, raster_op(info));
@@ -128,14 +139,17 @@ bool blend_on_page(HDC hdc, const WMK_INFO& info, const PlacementState& state,
         return false;
     }
     xor_page(hdc, brushes.xorBrush, state.page);
-    replay(hdc, path, false);
-    SavedObjects saved = select_blend_fill(hdc, brushes.fillBrush);
-    SetPolyFillMode(hdc, WINDING);
-    FillPath(hdc);
-    restore_objects(hdc, saved);
+    bool replayed = replay(hdc, path, false);
+    if (replayed) {
+        SavedObjects saved = select_blend_fill(hdc, brushes.fillBrush);
+        SetPolyFillMode(hdc, WINDING);
+        FillPath(hdc);
+        restore_objects(hdc, saved);
+    }
+    // The second pass runs in any case: it undoes the first.
     xor_page(hdc, brushes.xorBrush, state.page);
     delete_blend_brushes(brushes);
-    return true;
+    return replayed;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/base/faults.h"
+#include "platform/user/fd_watch.h"
 #include "platform/winsock/host_socket.h"
 #include "platform/winsock/socket_object.h"
 
@@ -74,6 +75,9 @@ bool remove_socket(SOCKET s) {
 SocketObject::SocketObject(int descriptor) : Object(ObjectKind::Socket), fd(descriptor) {}
 
 SocketObject::~SocketObject() {
+    if (watched) {
+        unwatch_readable(fd);
+    }
     host::close_socket(fd);
 }
 

@@ -139,7 +139,7 @@ std::vector<CodeEntry> expand_notation(const std::string& notation, size_t size)
     return table;
 }
 
-TEST(CodeTables, MatchTheirNotation) {
+TEST(RastencCodeTables, MatchTheirNotation) {
     for (const CodeTable& t : kCodeTables) {
         const std::vector<CodeEntry> expected = expand_notation(t.notation, t.size);
         for (size_t i = 0; i < t.size; ++i) {
@@ -149,7 +149,7 @@ TEST(CodeTables, MatchTheirNotation) {
     }
 }
 
-TEST(CodeTables, ArePrefixCodes) {
+TEST(RastencCodeTables, ArePrefixCodes) {
     for (const CodeTable& t : kCodeTables) {
         // Left-aligned to 13 bits and sorted, a code can only be the start
         // of the code right after it.
@@ -176,7 +176,7 @@ TEST(CodeTables, ArePrefixCodes) {
     }
 }
 
-TEST(CodeTables, KnownEntries) {
+TEST(RastencCodeTables, KnownEntries) {
     struct Case {
         const CodeEntry* table;
         unsigned index;
@@ -195,7 +195,7 @@ TEST(CodeTables, KnownEntries) {
     }
 }
 
-TEST(Quantisers, MatchTheirThresholds) {
+TEST(RastencQuantisers, MatchTheirThresholds) {
     for (const Quantiser& q : kQuantisers) {
         std::vector<int> thresholds;
         for (const std::string& t :
@@ -213,7 +213,7 @@ TEST(Quantisers, MatchTheirThresholds) {
     }
 }
 
-TEST(Quantisers, KnownLevels) {
+TEST(RastencQuantisers, KnownLevels) {
     for (int x = 0; x <= 10; ++x) {
         EXPECT_EQ(FlatQuantY[x], 0);
     }

@@ -22,7 +22,7 @@ Points as_pairs(const Point16* p, int count) {
 
 constexpr Point16 kSentinel = {0x5555, 0x5555};
 
-TEST(Ellipse, QuadrantsOfAWideRectangle) {
+TEST(RastencEllipse, QuadrantsOfAWideRectangle) {
     Point16 points[14];
     std::fill(std::begin(points), std::end(points), kSentinel);
     Point16 centre = kSentinel;
@@ -46,7 +46,7 @@ TEST(Ellipse, QuadrantsOfAWideRectangle) {
     EXPECT_EQ(centre.y, 25);
 }
 
-TEST(Ellipse, ZeroRadiiBecomeHalfAndTruncateTowardZero) {
+TEST(RastencEllipse, ZeroRadiiBecomeHalfAndTruncateTowardZero) {
     Point16 points[13];
     Point16 centre = kSentinel;
     const Rect16 rect = {-10, -10, -10, -10};
@@ -66,7 +66,7 @@ struct ArcCase {
     Points expected;  // all points, or the first and last when only those are given
 };
 
-TEST(Arc, KnownArcs) {
+TEST(RastencArc, KnownArcs) {
     const ArcCase cases[] = {
         {{0, 0, 100, 50}, {100, 25}, {50, 0}, 4, {{100, 25}, {100, 11}, {77, 0}, {50, 0}}},
         {{0, 0, 100, 100},
@@ -83,7 +83,7 @@ TEST(Arc, KnownArcs) {
     }
 }
 
-TEST(Arc, TurnsAndCounts) {
+TEST(RastencArc, TurnsAndCounts) {
     struct Case {
         Rect16 box;
         Point16 start, end;
@@ -111,7 +111,7 @@ TEST(Arc, TurnsAndCounts) {
     }
 }
 
-TEST(Arc, CentreAsStartOrEndFailsUntouched) {
+TEST(RastencArc, CentreAsStartOrEndFailsUntouched) {
     const Rect16 box = {0, 0, 100, 50};
     for (const ArcRecord16& arc :
          {ArcRecord16{box, {50, 25}, {0, 0}}, ArcRecord16{box, {100, 25}, {50, 25}}}) {
@@ -124,7 +124,7 @@ TEST(Arc, CentreAsStartOrEndFailsUntouched) {
     }
 }
 
-TEST(Arc, DegenerateBoxesStayDefined) {
+TEST(RastencArc, DegenerateBoxesStayDefined) {
     // Tiny and inverted boxes: every value must stay a defined coordinate.
     Point16 points[16];
     for (const ArcRecord16& arc :

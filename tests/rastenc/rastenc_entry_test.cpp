@@ -13,7 +13,7 @@
 
 namespace {
 
-TEST(Entry, ConnectsWithTheThunkNamesForEveryReason) {
+TEST(RastencEntry, ConnectsWithTheThunkNamesForEveryReason) {
     for (uint32_t reason : {thunk::kProcessAttach, thunk::kThreadAttach, thunk::kThreadDetach,
                             thunk::kProcessDetach}) {
         EXPECT_EQ(rastenc_entry(0x10000000u, reason), TRUE);
@@ -27,7 +27,7 @@ TEST(Entry, ConnectsWithTheThunkNamesForEveryReason) {
     }
 }
 
-TEST(Entry, ThunkTableListsTheTenFunctionsInIndexOrder) {
+TEST(RastencEntry, ThunkTableListsTheTenFunctionsInIndexOrder) {
     std::set<uint16_t> ordinals;
     for (unsigned i = 0; i < thunk::kRastencThunkCount; ++i) {
         const thunk::ThunkEntry& e = thk_ThunkData32.entries[i];
@@ -47,7 +47,7 @@ TEST(Entry, ThunkTableListsTheTenFunctionsInIndexOrder) {
     EXPECT_STREQ(thk_ThunkData32.entries[9].exportName, "CwacsNlsEncode");
 }
 
-TEST(Entry, SharedLibraryLoadsAndEncodes) {
+TEST(RastencEntry, SharedLibraryLoadsAndEncodes) {
     const char* dir = std::getenv("KSV_BUILD_DIR");
     ASSERT_NE(dir, nullptr);
     const std::string path = std::string(dir) + "/lib/librastenc32.so";

@@ -144,7 +144,7 @@ const Vector kVectors[] = {
      {0xec, 0x1b, 0x82, 0x37, 0xb0, 0x60, 0x29, 0x11, 0x10, 0x08, 0x1c, 0x00}},
 };
 
-TEST(EncoderVectors, CompleteOutputMatches) {
+TEST(RastencEncoderVectors, CompleteOutputMatches) {
     for (const Vector& v : kVectors) {
         std::vector<uint8_t> out(64, 0xAA);
         const int32_t n = v.encode(v.lines.data(), v.stride, out.data(), 0xBEEF, v.width);

@@ -28,7 +28,7 @@ struct Case {
     std::string expected;                             // whole words, padding included
 };
 
-TEST(BitWriter, PacksMostSignificantBitFirstIntoBigEndianWords) {
+TEST(RastencBitWriter, PacksMostSignificantBitFirstIntoBigEndianWords) {
     const std::string zeros32(32, '0');
     const Case cases[] = {
         {{}, ""},
@@ -56,7 +56,7 @@ TEST(BitWriter, PacksMostSignificantBitFirstIntoBigEndianWords) {
     }
 }
 
-TEST(BitWriter, FlaggedCodeEqualsTwoPuts) {
+TEST(RastencBitWriter, FlaggedCodeEqualsTwoPuts) {
     std::vector<uint8_t> joined(8), separate(8);
     BitWriter a = rastenc::bit_writer_start(joined.data());
     BitWriter b = rastenc::bit_writer_start(separate.data());

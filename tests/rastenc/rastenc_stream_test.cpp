@@ -84,7 +84,7 @@ Stream encode_checked(const Form& form, const std::vector<uint8_t>& lines, uint1
     return s;
 }
 
-TEST(Streams, LsRestoresEveryPixelForEveryWidth) {
+TEST(RastencStreams, LsRestoresEveryPixelForEveryWidth) {
     std::mt19937 rng(7);
     for (const Form& form : {kForms[4], kForms[5]}) {
         for (unsigned width = 0; width <= 2000; ++width) {
@@ -106,7 +106,7 @@ TEST(Streams, LsRestoresEveryPixelForEveryWidth) {
     }
 }
 
-TEST(Streams, EveryFormHoldsExactlyItsBlocks) {
+TEST(RastencStreams, EveryFormHoldsExactlyItsBlocks) {
     std::mt19937 rng(11);
     for (const Form& form : kForms) {
         for (uint16_t width : {0, 1, 2, 3, 5, 64, 333, 1000, 4960}) {
@@ -138,7 +138,7 @@ TEST(Streams, EveryFormHoldsExactlyItsBlocks) {
     }
 }
 
-TEST(Streams, Mode1DecodesToTheCodedLevels) {
+TEST(RastencStreams, Mode1DecodesToTheCodedLevels) {
     // Upper line white, lower line black: one detail block with levels
     // 11, 11, 14 and gradient field 0x60; all zeros: flat levels 0, 45, 56.
     std::vector<uint8_t> edge(12, 0);
@@ -160,7 +160,7 @@ TEST(Streams, Mode1DecodesToTheCodedLevels) {
     EXPECT_EQ(blocks[0].value[2], 56);
 }
 
-TEST(Streams, NlsStaysWithinItsQuantisationError) {
+TEST(RastencStreams, NlsStaysWithinItsQuantisationError) {
     // Worst case per byte: the halved colour mean (1), dropped or divided
     // detail in LH and HL (up to 7 of U and V each, 3 of Y) and in HH (up
     // to 15 of U and V, 3 of Y), spread over the pixel by the inverse
@@ -189,7 +189,7 @@ TEST(Streams, NlsStaysWithinItsQuantisationError) {
 }
 
 // A line that ends at a page followed by an inaccessible page.
-class GuardedLine : public ::testing::Test {
+class RastencGuardedLine : public ::testing::Test {
 protected:
     void SetUp() override {
         page_ = static_cast<size_t>(sysconf(_SC_PAGESIZE));
@@ -208,7 +208,7 @@ protected:
     uint8_t* base_ = nullptr;
 };
 
-TEST_F(GuardedLine, EncodersReadOnlyTheirLines) {
+TEST_F(RastencGuardedLine, EncodersReadOnlyTheirLines) {
     std::vector<uint8_t> out(4096);
     for (const Form& form : kForms) {
         for (uint16_t width : {1, 2, 7, 100}) {
@@ -227,7 +227,7 @@ TEST_F(GuardedLine, EncodersReadOnlyTheirLines) {
     SUCCEED();
 }
 
-TEST(Streams, WidthZeroWritesNothing) {
+TEST(RastencStreams, WidthZeroWritesNothing) {
     uint8_t out[4] = {7, 7, 7, 7};
     const uint8_t line[3] = {};
     for (const Form& form : kForms) {

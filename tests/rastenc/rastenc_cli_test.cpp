@@ -1,0 +1,102 @@
+// The rastenc tool as a real process: verified encoding of a small image,
+// the written stream, and clear refusals of bad files.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class RastencTool : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/rastenc-cli-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        const char* build = std::getenv("KSV_BUILD_DIR");
+        ASSERT_NE(build, nullptr);
+        tool_ = std::string(build) + "/bin/rastenc";
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+    void write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(path(name), std::ios::binary) << bytes;
+    }
+
+    // Runs the tool with `args`; answers its exit status, output in `output`.
+    int run(const std::string& args, std::string& output) const {
+        const std::string command = tool_ + " " + args + " 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        if (pipe == nullptr) {
+            return -1;
+        }
+        char buffer[512];
+        output.clear();
+        while (fgets(buffer, sizeof buffer, pipe) != nullptr) {
+            output += buffer;
+        }
+        const int status = pclose(pipe);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    fs::path dir_;
+    std::string tool_;
+};
+
+TEST_F(RastencTool, VerifiesEveryFormOfASamplePage) {
+    std::string output;
+    ASSERT_EQ(run("--sample 301 77 " + path("page.ppm"), output), 0) << output;
+    ASSERT_EQ(run("--verify " + path("page.ppm"), output), 0) << output;
+    for (const char* form : {"mode1", "mode2", "ls", "nls"}) {
+        EXPECT_NE(output.find(form), std::string::npos) << output;
+    }
+    EXPECT_NE(output.find("lossless round trip exact"), std::string::npos) << output;
+    EXPECT_EQ(output.find("FAILED"), std::string::npos) << output;
+}
+
+TEST_F(RastencTool, WritesTheStreamOfOneForm) {
+    // A 2 x 1 black P6 image: one last-line Mode 1 block, 3c b3 e0 00.
+    write("black.ppm", std::string("P6\n2 1\n255\n") + std::string(6, '\0'));
+    std::string output;
+    ASSERT_EQ(run("--form mode1 --out " + path("black.m1") + " " + path("black.ppm"), output), 0)
+        << output;
+    std::ifstream in(path("black.m1"), std::ios::binary);
+    const std::string stream((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+    EXPECT_EQ(stream, std::string("\x3c\xb3\xe0\x00", 4));
+}
+
+TEST_F(RastencTool, RefusesBadFilesClearly) {
+    write("wide.ppm", "P6\n21846 1\n255\n" + std::string(3 * 21846, 'x'));
+    write("short.ppm", "P6\n10 10\n255\nabc");
+    write("text.txt", "hello");
+    write("fake.png", std::string("\x89PNG\r\n\x1a\n", 8) + "garbage");
+    write("deep.pgm", "P5\n1 1\n65535\nab");
+    struct Case {
+        std::string file;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"missing.ppm", "cannot open"},
+        {"wide.ppm", "above the encoders' limit of 21845"},
+        {"short.ppm", "shorter than its header"},
+        {"text.txt", "neither a PNG nor a binary PNM"},
+        {"fake.png", "PNG"},
+        {"deep.pgm", "maxval"},
+    };
+    for (const Case& c : cases) {
+        std::string output;
+        EXPECT_EQ(run(path(c.file), output), 1) << c.file << ": " << output;
+        EXPECT_NE(output.find(c.message), std::string::npos) << c.file << ": " << output;
+    }
+}
+
+}  // namespace

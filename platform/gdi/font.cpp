@@ -10,6 +10,7 @@
 #include <strings.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -22,9 +23,10 @@ constexpr double kMaxEmPixels = 16384.0;
 constexpr FT_Fixed kObliqueShear = 0x0366A;
 constexpr const char* kFallbackFamily = "IPAexGothic";
 
+// Never destroyed: fonts may be released while statics are torn down.
 std::mutex& ft_lock() {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex;
+    return *m;
 }
 
 // The process's FreeType library; lives as long as the process.
@@ -62,15 +64,17 @@ struct Match {
     std::string file;
     int index = 0;
     std::string family;
-    int weight = FC_WEIGHT_REGULAR;
-    int slant = FC_SLANT_ROMAN;
 };
 
 // fontconfig's best face for a family; `exact` demands that the family be
 // one of the face's names.
 bool fc_match(const std::string& family, bool bold, bool italic, bool exact, Match* out) {
     static std::once_flag once;
-    std::call_once(once, [] { FcInit(); });
+    // fontconfig's caches go at exit, so that leak checkers see none.
+    std::call_once(once, [] {
+        FcInit();
+        std::atexit(FcFini);
+    });
     FcPattern* pat = FcPatternCreate();
     FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
@@ -101,8 +105,6 @@ bool fc_match(const std::string& family, bool bold, bool italic, bool exact, Mat
     if (ok) {
         out->file = reinterpret_cast<const char*>(s);
         FcPatternGetInteger(m, FC_INDEX, 0, &out->index);
-        FcPatternGetInteger(m, FC_WEIGHT, 0, &out->weight);
-        FcPatternGetInteger(m, FC_SLANT, 0, &out->slant);
     }
     FcPatternDestroy(m);
     return ok;
@@ -210,10 +212,14 @@ std::shared_ptr<FontFace> match_face(const LOGFONTA& font) {
     f->family = m.family;
     f->ascent = static_cast<int>(std::lround(up * em / upem));
     f->descent = static_cast<int>(std::lround(down * em / upem));
-    if (bold && m.weight < FC_WEIGHT_DEMIBOLD) {
+    // The face itself says whether it is bold or italic (fontconfig reports
+    // the weight and slant it was asked for when it would synthesise them).
+    const bool realBold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0 ||
+                          (os2 != nullptr && os2->usWeightClass >= 600);
+    if (bold && !realBold) {
         f->bolden = std::max<FT_Pos>(64, std::lround(em * 64 / 24));
     }
-    f->oblique = italic && m.slant == FC_SLANT_ROMAN;
+    f->oblique = italic && (face->style_flags & FT_STYLE_FLAG_ITALIC) == 0;
     const int tenths = ((font.lfEscapement % 3600) + 3600) % 3600;
     switch (tenths) {
         case 0:

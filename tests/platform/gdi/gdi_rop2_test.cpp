@@ -1,0 +1,109 @@
+// The 16 ROP2 modes: truth tables against their definitions, the fast span
+// loops against the plain evaluator, and the modes on real pixels.
+#include "platform/gdi/rop2.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "page_fixture.h"
+
+namespace {
+
+using platform::gdi::rop2_combine;
+using platform::gdi::rop2_combine_plain;
+using platform::gdi::rop2_plain;
+
+struct ModeCase {
+    int mode;
+    uint8_t (*expected)(uint8_t p, uint8_t d);
+};
+
+// Each mode as its defining expression over pen P and destination D.
+const ModeCase kModes[] = {
+    {R2_BLACK, [](uint8_t, uint8_t) -> uint8_t { return 0; }},
+    {R2_NOTMERGEPEN, [](uint8_t p, uint8_t d) -> uint8_t { return ~(d | p); }},
+    {R2_MASKNOTPEN, [](uint8_t p, uint8_t d) -> uint8_t { return d & ~p; }},
+    {R2_NOTCOPYPEN, [](uint8_t p, uint8_t) -> uint8_t { return ~p; }},
+    {R2_MASKPENNOT, [](uint8_t p, uint8_t d) -> uint8_t { return p & ~d; }},
+    {R2_NOT, [](uint8_t, uint8_t d) -> uint8_t { return ~d; }},
+    {R2_XORPEN, [](uint8_t p, uint8_t d) -> uint8_t { return d ^ p; }},
+    {R2_NOTMASKPEN, [](uint8_t p, uint8_t d) -> uint8_t { return ~(d & p); }},
+    {R2_MASKPEN, [](uint8_t p, uint8_t d) -> uint8_t { return d & p; }},
+    {R2_NOTXORPEN, [](uint8_t p, uint8_t d) -> uint8_t { return ~(d ^ p); }},
+    {R2_NOP, [](uint8_t, uint8_t d) -> uint8_t { return d; }},
+    {R2_MERGENOTPEN, [](uint8_t p, uint8_t d) -> uint8_t { return d | ~p; }},
+    {R2_COPYPEN, [](uint8_t p, uint8_t) -> uint8_t { return p; }},
+    {R2_MERGEPENNOT, [](uint8_t p, uint8_t d) -> uint8_t { return p | ~d; }},
+    {R2_MERGEPEN, [](uint8_t p, uint8_t d) -> uint8_t { return d | p; }},
+    {R2_WHITE, [](uint8_t, uint8_t) -> uint8_t { return 0xFF; }},
+};
+
+TEST(Rop2, TruthTableMatchesEveryDefinition) {
+    for (const ModeCase& c : kModes) {
+        for (int p = 0; p < 256; p += 5) {
+            for (int d = 0; d < 256; d += 3) {
+                ASSERT_EQ(rop2_plain(c.mode, uint8_t(p), uint8_t(d)),
+                          c.expected(uint8_t(p), uint8_t(d)))
+                    << "mode " << c.mode << " p " << p << " d " << d;
+            }
+        }
+    }
+}
+
+TEST(Rop2, FastSpansEqualPlainEvaluator) {
+    const uint32_t seed = std::random_device{}();
+    std::mt19937 rng(seed);
+    // Bytes biased toward 0x00 and 0xFF, spans of odd lengths.
+    auto byte = [&rng] {
+        const uint32_t r = rng();
+        return uint8_t(r % 4 == 0 ? 0x00 : r % 4 == 1 ? 0xFF : r >> 8);
+    };
+    for (int round = 0; round < 200; ++round) {
+        const size_t n = rng() % 97 + 1;
+        std::vector<uint8_t> pen(n), dst(n);
+        for (size_t i = 0; i < n; ++i) {
+            pen[i] = byte();
+            dst[i] = byte();
+        }
+        for (int mode = 1; mode <= 16; ++mode) {
+            std::vector<uint8_t> fast = dst, plain = dst;
+            rop2_combine(mode, fast.data(), pen.data(), n);
+            rop2_combine_plain(mode, plain.data(), pen.data(), n);
+            ASSERT_EQ(fast, plain) << "mode " << mode << " seed " << seed;
+        }
+    }
+}
+
+class Rop2Pixels : public GdiTest {};
+
+TEST_F(Rop2Pixels, EveryModeAppliesPerColourByte) {
+    const COLORREF pen = RGB(0x12, 0xF0, 0x5A);
+    const COLORREF page = RGB(0xC3, 0x0F, 0x99);
+    for (const ModeCase& c : kModes) {
+        Page p(4, 4, true, page);
+        const HBRUSH brush = CreateSolidBrush(pen);
+        const HGDIOBJ oldBrush = SelectObject(p.dc, brush);
+        const HGDIOBJ oldPen = SelectObject(p.dc, GetStockObject(NULL_PEN));
+        EXPECT_EQ(SetROP2(p.dc, c.mode), R2_COPYPEN);
+        Rectangle(p.dc, 0, 0, 3, 3);
+        const COLORREF want = RGB(c.expected(GetRValue(pen), GetRValue(page)),
+                                  c.expected(GetGValue(pen), GetGValue(page)),
+                                  c.expected(GetBValue(pen), GetBValue(page)));
+        EXPECT_EQ(p.at(1, 1), want) << "mode " << c.mode;
+        EXPECT_EQ(p.at(2, 2), page) << "mode " << c.mode;
+        SelectObject(p.dc, oldPen);
+        SelectObject(p.dc, oldBrush);
+        DeleteObject(brush);
+    }
+}
+
+TEST_F(Rop2Pixels, RefusesModesOutsideTheSixteen) {
+    Page p(2, 2);
+    EXPECT_EQ(SetROP2(p.dc, 0), 0);
+    EXPECT_EQ(SetROP2(p.dc, 17), 0);
+    EXPECT_EQ(GetROP2(p.dc), R2_COPYPEN);
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+// The window class: no style or extra bytes, the arrow cursor, the stock
+// white brush, the service window procedure.
+#include "service/main/window_class.h"
+
+#include "platform/gdi/gdi.h"
+#include "platform/user/cursor.h"
+#include "platform/user/window.h"
+#include "service/window_proc.h"
+
+ATOM RegisterServiceClass() {
+    WNDCLASSA windowClass{};
+    windowClass.style = 0;
+    windowClass.lpfnWndProc = ServiceWindowProc;
+    windowClass.cbClsExtra = 0;
+    windowClass.cbWndExtra = 0;
+    windowClass.hInstance = 0;
+    windowClass.hIcon = 0;
+    windowClass.hCursor = LoadCursorA(0, IDC_ARROW);
+    windowClass.hbrBackground = GetStockObject(WHITE_BRUSH);
+    windowClass.lpszMenuName = nullptr;
+    windowClass.lpszClassName = kServiceClass;
+    return RegisterClassA(&windowClass);
+}

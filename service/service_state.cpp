@@ -1,0 +1,7 @@
+// The service instance.
+#include "service/service_state.h"
+
+ServiceState& Service() {
+    static ServiceState state{};
+    return state;
+}

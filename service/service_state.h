@@ -1,0 +1,12 @@
+// The state of the one service instance, owned by its thread.
+#pragma once
+
+#include "platform/base/win32_types.h"
+#include "service/port_table.h"
+
+struct ServiceState {
+    HWND window;
+    PortTable ports;
+};
+
+ServiceState& Service();

@@ -1,0 +1,43 @@
+// The exported C entry points of libksvclient. Security attributes are not
+// used by the service's objects (they are private to the user anyway).
+#include "tools/ksvclient/ksvclient.h"
+
+#include "tools/ksvclient/bridge.h"
+
+#define KSV_EXPORT __attribute__((visibility("default")))
+
+extern "C" {
+
+KSV_EXPORT HWND FindWindowA(const char* className, const char* windowName) {
+    return ksvclient::find_window(className, windowName);
+}
+
+KSV_EXPORT LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return ksvclient::send_message(window, message, wParam, lParam);
+}
+
+KSV_EXPORT HANDLE CreateFileMappingA(HANDLE file, void*, DWORD protect, DWORD sizeHigh,
+                                     DWORD sizeLow, const char* name) {
+    return ksvclient::create_mapping(file, protect, sizeHigh, sizeLow, name);
+}
+
+KSV_EXPORT void* MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offsetLow,
+                               DWORD bytes) {
+    return ksvclient::map_view(mapping, access, offsetHigh, offsetLow, bytes);
+}
+
+KSV_EXPORT BOOL UnmapViewOfFile(const void* view) {
+    return ksvclient::unmap_view(view);
+}
+KSV_EXPORT BOOL CloseHandle(HANDLE handle) {
+    return ksvclient::close_handle(handle);
+}
+
+KSV_EXPORT HANDLE OpenEventA(DWORD access, BOOL inheritHandle, const char* name) {
+    return ksvclient::open_event(access, inheritHandle, name);
+}
+
+KSV_EXPORT DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds) {
+    return ksvclient::wait_for(object, milliseconds);
+}
+}

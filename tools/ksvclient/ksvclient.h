@@ -1,0 +1,71 @@
+/* libksvclient: the calls a client program of the printer status service
+ * needs, with the types of a 32-bit Windows program. The service and its
+ * objects are found through the same environment as the service itself
+ * (XDG_RUNTIME_DIR); only processes of the same user reach them.
+ *
+ * A request: find the window, create the request's mappings and fill them,
+ * SendMessageA, read the replies, unmap and close. */
+#ifndef KSVCLIENT_H
+#define KSVCLIENT_H
+
+#include <stdint.h>
+
+typedef uint32_t HANDLE;
+typedef uint32_t HWND;
+typedef uint32_t UINT;
+typedef uint32_t WPARAM;
+typedef uint32_t DWORD;
+typedef int32_t LPARAM;
+typedef int32_t LRESULT;
+typedef int32_t BOOL;
+
+#define KSV_INVALID_HANDLE_VALUE ((HANDLE)0xFFFFFFFFu)
+#define KSV_PAGE_READWRITE 0x04u
+#define KSV_FILE_MAP_WRITE 0x0002u
+#define KSV_FILE_MAP_READ 0x0004u
+#define KSV_SYNCHRONIZE 0x00100000u
+#define KSV_WAIT_OBJECT_0 0u
+#define KSV_WAIT_TIMEOUT 258u
+#define KSV_WAIT_FAILED 0xFFFFFFFFu
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The window published under exactly this class and title by a process of
+ * this user ("CLASS_KSVEXE", "KSVEXE" for the service), 0 when none runs. */
+HWND FindWindowA(const char* className, const char* windowName);
+
+/* Delivers the message and waits until the window procedure has returned;
+ * answers its result, 0 when the window cannot be reached. */
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+/* With file KSV_INVALID_HANDLE_VALUE, protect KSV_PAGE_READWRITE, sizeHigh
+ * 0 and sizeLow bytes: creates the named, zero-filled mapping, or opens it
+ * when it exists (keeping its size). 0 on failure. */
+HANDLE CreateFileMappingA(HANDLE file, void* attributes, DWORD protect, DWORD sizeHigh,
+                          DWORD sizeLow, const char* name);
+
+/* A native pointer to the mapping's bytes from the offset (bytes 0: to the
+ * end), NULL on failure. The view stays valid until UnmapViewOfFile. */
+void* MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offsetLow, DWORD bytes);
+BOOL UnmapViewOfFile(const void* view);
+
+/* Closes a mapping or event handle; a named object goes with its last
+ * handle in any process. */
+BOOL CloseHandle(HANDLE handle);
+
+/* Opens a named event the service created ("KSVGetStatus",
+ * "KSVGetStatus2"); 0 when none exists. */
+HANDLE OpenEventA(DWORD access, BOOL inheritHandle, const char* name);
+
+/* KSV_WAIT_OBJECT_0 when the event is signalled within the time,
+ * KSV_WAIT_TIMEOUT, or KSV_WAIT_FAILED for a bad handle. 0xFFFFFFFF waits
+ * without a limit. */
+DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -35,7 +35,7 @@ TEST(Deployment, ParsesKeysInAnyOrderWithCrLfAndComments) {
         ParseDeployment("# comment\r\n\r\nrule2.description=B one\r\n"
                         "rule2.library=B.DLL\r\nrule2.description=B = two\r\n"
                         "latch.model=L1\nlatch.model=L2\nshortrequest.model=S\n"
-                        "special.description=Spec ial\nspecial.model=X",
+                        "special.description=A model = one\nspecial.model=X",
                         data, libraries));
     EXPECT_EQ(libraries[1].fileName, "B.DLL");
     EXPECT_EQ(libraries[1].descriptions[0], "B one");
@@ -43,7 +43,7 @@ TEST(Deployment, ParsesKeysInAnyOrderWithCrLfAndComments) {
     EXPECT_EQ(data.latchModels[1], "L2");
     EXPECT_EQ(data.shortRequestModel, "S");
     EXPECT_EQ(data.specialModelId, "X");
-    EXPECT_EQ(data.specialModelDescription, "Spec ial");
+    EXPECT_EQ(data.specialModelDescription, "A model = one");
     EXPECT_TRUE(libraries[0].fileName.empty());
 }
 

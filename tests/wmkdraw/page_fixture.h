@@ -35,7 +35,8 @@ struct Page {
             }
         }
     }
-    Page(int width, int height) : Page(width, height, [](int, int) { return RGB(255, 255, 255); }) {}
+    Page(int width, int height)
+        : Page(width, height, [](int, int) { return RGB(255, 255, 255); }) {}
     ~Page() {
         SelectObject(dc, old);
         DeleteDC(dc);

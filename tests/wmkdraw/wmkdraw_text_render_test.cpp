@@ -12,7 +12,9 @@ constexpr int kWidth = 320;
 constexpr int kHeight = 200;
 
 // Black bits of the screen pattern, anchored at the page origin.
-bool pattern_black(int x, int y) { return y % 2 == 1 || (y % 8 == 0 && x % 8 == 0); }
+bool pattern_black(int x, int y) {
+    return y % 2 == 1 || (y % 8 == 0 && x % 8 == 0);
+}
 
 WMK_INFO page_record(BYTE drawFlags) {
     WMK_INFO info = wmktest::text_record("WMK", 0, kFrameNone, 48);

@@ -68,6 +68,10 @@ function(ksv_export_library name)
         CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
         LINK_DEPENDS ${script})
     target_link_options(${name} PRIVATE -Wl,--version-script=${script} -Wl,--no-undefined)
+    if(KSV_SANITIZE)
+        # The sanitizer runtime lives in the program that loads the library.
+        target_link_options(${name} PRIVATE -Wl,-z,undefs)
+    endif()
     list(JOIN ARG_EXPORTS "," expected)
     add_test(NAME ${name}.exports
              COMMAND ${PROJECT_SOURCE_DIR}/cmake/check_exports.sh $<TARGET_FILE:${name}> ${expected})

@@ -1,0 +1,229 @@
+// Requests as a client makes them: create mappings, send, read, release.
+#include "tools/ksvctl/client.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace ksvctl {
+namespace {
+
+constexpr UINT kEnumPort = kWmUser + 10;
+constexpr UINT kAddPort = kWmUser + 11;
+constexpr UINT kDeletePort = kWmUser + 12;
+constexpr UINT kPortOpen = kWmUser + 13;
+constexpr UINT kPortClose = kWmUser + 14;
+constexpr UINT kGetWatch = kWmUser + 17;
+constexpr UINT kSetLog = kWmUser + 18;
+constexpr UINT kGetLog = kWmUser + 19;
+constexpr UINT kGetPortInfo = kWmUser + 20;
+constexpr UINT kSetError = kWmUser + 30;
+constexpr UINT kGetError = kWmUser + 31;
+constexpr UINT kManSetError = kWmUser + 35;
+constexpr UINT kManGetError = kWmUser + 36;
+constexpr UINT kManClearError = kWmUser + 37;
+constexpr UINT kManOpen = kWmUser + 38;
+constexpr UINT kManClose = kWmUser + 39;
+
+size_t name_bytes(const std::string& name) {
+    return name.size() + 1;
+}
+
+LRESULT send_name(HWND service, UINT message, const char* mapping, const std::string& name) {
+    ClientMapping in(mapping, name_bytes(name));
+    in.set_text(name);
+    return in.ok() ? SendMessageA(service, message, 0, 0) : 0;
+}
+
+}  // namespace
+
+ClientMapping::ClientMapping(const char* name, size_t bytes) : size_(bytes) {
+    handle_ = CreateFileMappingA(KSV_INVALID_HANDLE_VALUE, nullptr, KSV_PAGE_READWRITE, 0,
+                                 static_cast<DWORD>(bytes), name);
+    if (handle_ != 0) {
+        view_ = static_cast<uint8_t*>(MapViewOfFile(handle_, KSV_FILE_MAP_WRITE, 0, 0, 0));
+    }
+}
+
+ClientMapping::~ClientMapping() {
+    if (view_ != nullptr) {
+        UnmapViewOfFile(view_);
+    }
+    if (handle_ != 0) {
+        CloseHandle(handle_);
+    }
+}
+
+uint32_t ClientMapping::u32(size_t offset) const {
+    uint32_t value = 0;
+    if (view_ != nullptr && offset + 4 <= size_) {
+        std::memcpy(&value, view_ + offset, 4);
+    }
+    return value;
+}
+
+void ClientMapping::set_u32(uint32_t value, size_t offset) {
+    if (view_ != nullptr && offset + 4 <= size_) {
+        std::memcpy(view_ + offset, &value, 4);
+    }
+}
+
+void ClientMapping::set_text(const std::string& text) {
+    if (view_ == nullptr || size_ == 0) {
+        return;
+    }
+    size_t n = text.size() < size_ ? text.size() : size_ - 1;
+    std::memcpy(view_, text.data(), n);
+    view_[n] = 0;
+}
+
+std::string ClientMapping::text(size_t offset) const {
+    if (view_ == nullptr || offset >= size_) {
+        return {};
+    }
+    const char* start = reinterpret_cast<const char*>(view_ + offset);
+    return std::string(start, strnlen(start, size_ - offset));
+}
+
+HWND FindService() {
+    return FindWindowA("CLASS_KSVEXE", "KSVEXE");
+}
+
+EnumReply EnumPorts(HWND service, bool names, uint32_t capacity) {
+    EnumReply reply{0, 0, {}};
+    ClientMapping sizes("fmap_enumport_l", 4);
+    ClientMapping list("fmap_enumport_w", capacity > 0 ? capacity : 1);
+    sizes.set_u32(capacity);
+    reply.result = SendMessageA(service, kEnumPort, names ? 1 : 0, 0);
+    reply.needed = sizes.u32();
+    if (names && list.ok()) {
+        for (size_t at = 0; at < capacity && list.bytes()[at] != 0;) {
+            std::string name = list.text(at);
+            at += name.size() + 1;
+            reply.names.push_back(std::move(name));
+        }
+    }
+    return reply;
+}
+
+EnumReply EnumAllPorts(HWND service) {
+    EnumReply size = EnumPorts(service, false, 0);
+    return EnumPorts(service, true, size.needed);
+}
+
+LRESULT AddPort(HWND service, const std::string& name) {
+    return send_name(service, kAddPort, "fmap_addport_l", name);
+}
+
+LRESULT DeletePort(HWND service, const std::string& name) {
+    return send_name(service, kDeletePort, "fmap_deleteport_l", name);
+}
+
+LRESULT OpenPort(HWND service, const std::string& name, uint32_t& handle) {
+    ClientMapping in("fmap_portopen_l", name_bytes(name));
+    ClientMapping out("fmap_portopen_w", 4);
+    in.set_text(name);
+    LRESULT result = SendMessageA(service, kPortOpen, 0, 0);
+    handle = out.u32();
+    return result;
+}
+
+LRESULT ClosePort(HWND service, uint32_t key) {
+    return SendMessageA(service, kPortClose, 0, static_cast<LPARAM>(key));
+}
+
+LRESULT GetWatch(HWND service, uint32_t key, uint32_t& interval) {
+    ClientMapping out("fmap_getwatch_l", 4);
+    LRESULT result = SendMessageA(service, kGetWatch, key, 0);
+    interval = out.u32();
+    return result;
+}
+
+LRESULT SetLog(HWND service, uint32_t key, const std::vector<uint8_t>& settings) {
+    ClientMapping in("fmap_setlog_l", kLogSettingsBytes);
+    if (!in.ok()) {
+        return 0;
+    }
+    std::memcpy(in.bytes(), settings.data(), std::min(settings.size(), kLogSettingsBytes));
+    return SendMessageA(service, kSetLog, key, 0);
+}
+
+LRESULT GetLog(HWND service, uint32_t key, std::vector<uint8_t>& settings) {
+    ClientMapping out("fmap_getlog_l", kLogSettingsBytes);
+    LRESULT result = SendMessageA(service, kGetLog, key, 0);
+    settings.assign(out.bytes(), out.bytes() + (out.ok() ? kLogSettingsBytes : 0));
+    return result;
+}
+
+LRESULT GetPortInfo(HWND service, uint32_t key, std::vector<uint8_t>& context) {
+    ClientMapping out("fmap_getportinfo_l", kPortContextBytes);
+    LRESULT result = SendMessageA(service, kGetPortInfo, key, 0);
+    context.assign(out.bytes(), out.bytes() + (out.ok() ? kPortContextBytes : 0));
+    return result;
+}
+
+LRESULT SetError(HWND service, uint32_t key, uint32_t code) {
+    return SendMessageA(service, kSetError, key, static_cast<LPARAM>(code));
+}
+
+LRESULT GetError(HWND service, uint32_t key, uint32_t& code) {
+    ClientMapping out("fmap_geterror_l", 4);
+    LRESULT result = SendMessageA(service, kGetError, key, 0);
+    code = out.u32();
+    return result;
+}
+
+LRESULT ManSetError(HWND service, uint32_t code) {
+    return SendMessageA(service, kManSetError, 0, static_cast<LPARAM>(code));
+}
+
+LRESULT ManGetError(HWND service, uint32_t capacity, uint32_t& length, std::string& text) {
+    ClientMapping out("fmap_mangeterror_w", capacity > 0 ? capacity : 1);
+    ClientMapping sizes("fmap_mangeterror_l", 4);
+    sizes.set_u32(capacity);
+    LRESULT result = SendMessageA(service, kManGetError, 0, 0);
+    length = sizes.u32();
+    text = out.text();
+    return result;
+}
+
+LRESULT ManClearError(HWND service, uint32_t code) {
+    return SendMessageA(service, kManClearError, 0, static_cast<LPARAM>(code));
+}
+
+LRESULT ManOpen(HWND service, std::string& name) {
+    ClientMapping buffer("fmap_manopen_l", kPortNameBytes);
+    buffer.set_text(name);
+    LRESULT result = SendMessageA(service, kManOpen, 0, 0);
+    name = buffer.text();
+    return result;
+}
+
+LRESULT ManClose(HWND service) {
+    return SendMessageA(service, kManClose, 0, 0);
+}
+
+std::string ToUtf8(const std::string& shiftJis) {
+    iconv_t cd = iconv_open("UTF-8", "CP932");
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        return shiftJis;
+    }
+    std::string in = shiftJis;
+    std::string out(in.size() * 3 + 1, '\0');
+    char* src = in.data();
+    size_t srcLeft = in.size();
+    char* dst = out.data();
+    size_t dstLeft = out.size();
+    while (srcLeft > 0 && iconv(cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1)) {
+        *dst++ = '?';  // a byte that is not Shift-JIS
+        --dstLeft;
+        ++src;
+        --srcLeft;
+    }
+    iconv_close(cd);
+    out.resize(static_cast<size_t>(dst - out.data()));
+    return out;
+}
+
+}  // namespace ksvctl

@@ -1,0 +1,76 @@
+// Client side of the service's requests over libksvclient: the mappings a
+// client creates, and one call per request. Used by ksvctl, the tests and
+// the benchmarks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/ksvclient/ksvclient.h"
+
+namespace ksvctl {
+
+inline constexpr UINT kWmUser = 0x0400;
+inline constexpr uint32_t kManualPort = 0xFFFFFFFFu;
+inline constexpr size_t kPortContextBytes = 10715;
+inline constexpr size_t kLogSettingsBytes = 1048;
+inline constexpr size_t kPortNameBytes = 520;
+
+// A named mapping the client creates for one request, released on scope
+// exit.
+class ClientMapping {
+public:
+    ClientMapping(const char* name, size_t bytes);
+    ~ClientMapping();
+    ClientMapping(const ClientMapping&) = delete;
+    ClientMapping& operator=(const ClientMapping&) = delete;
+    bool ok() const { return view_ != nullptr; }
+    uint8_t* bytes() const { return view_; }
+    size_t size() const { return size_; }
+    uint32_t u32(size_t offset = 0) const;
+    void set_u32(uint32_t value, size_t offset = 0);
+    // Copies the text with its NUL (cut to fit).
+    void set_text(const std::string& text);
+    std::string text(size_t offset = 0) const;
+
+private:
+    HANDLE handle_ = 0;
+    uint8_t* view_ = nullptr;
+    size_t size_;
+};
+
+// The service window, 0 when the service is not running.
+HWND FindService();
+
+struct EnumReply {
+    LRESULT result;
+    uint32_t needed;
+    std::vector<std::string> names;
+};
+EnumReply EnumPorts(HWND service, bool names, uint32_t capacity);
+// Asks for the size, then for the names.
+EnumReply EnumAllPorts(HWND service);
+
+LRESULT AddPort(HWND service, const std::string& name);
+LRESULT DeletePort(HWND service, const std::string& name);
+LRESULT OpenPort(HWND service, const std::string& name, uint32_t& handle);
+LRESULT ClosePort(HWND service, uint32_t key);
+LRESULT GetWatch(HWND service, uint32_t key, uint32_t& interval);
+LRESULT SetLog(HWND service, uint32_t key, const std::vector<uint8_t>& settings);
+LRESULT GetLog(HWND service, uint32_t key, std::vector<uint8_t>& settings);
+LRESULT GetPortInfo(HWND service, uint32_t key, std::vector<uint8_t>& context);
+LRESULT SetError(HWND service, uint32_t key, uint32_t code);
+LRESULT GetError(HWND service, uint32_t key, uint32_t& code);
+LRESULT ManSetError(HWND service, uint32_t code);
+// The manual port's code is the result; `text` in Shift-JIS.
+LRESULT ManGetError(HWND service, uint32_t capacity, uint32_t& length, std::string& text);
+LRESULT ManClearError(HWND service, uint32_t code);
+// `name` in: the port or empty; out: what the service left in the mapping.
+LRESULT ManOpen(HWND service, std::string& name);
+LRESULT ManClose(HWND service);
+
+// Shift-JIS text as UTF-8.
+std::string ToUtf8(const std::string& shiftJis);
+
+}  // namespace ksvctl

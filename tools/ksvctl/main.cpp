@@ -1,0 +1,166 @@
+// ksvctl: one subcommand per request of the printer status service; prints
+// the result and the reply (texts as UTF-8, --raw for the bytes).
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tools/ksvctl/client.h"
+#include "tools/ksvctl/report.h"
+
+namespace {
+
+constexpr int kExitUsage = 64;
+constexpr int kExitNoService = 69;
+constexpr uint32_t kManErrorCapacity = 512;
+
+int usage() {
+    std::fputs(
+        "usage: ksvctl [--raw] COMMAND\n"
+        "  enumport | addport NAME | deleteport NAME | open NAME | close KEY\n"
+        "  geterror KEY | seterror KEY CODE | portinfo KEY|-1 | getwatch KEY\n"
+        "  getlog KEY | setlog KEY --log PATH --backup PATH --limit N\n"
+        "  manopen [NAME] | manclose | manerror [get|set CODE|clear CODE]\n",
+        stderr);
+    return kExitUsage;
+}
+
+bool number(const char* text, uint32_t& out) {
+    if (text == nullptr || *text == '\0') {
+        return false;
+    }
+    char* end = nullptr;
+    long long value = std::strtoll(text, &end, 0);
+    if (*end != '\0' || value < -1 || value > 0xFFFFFFFFll) {
+        return false;
+    }
+    out = static_cast<uint32_t>(value);
+    return true;
+}
+
+struct Args {
+    bool raw = false;
+    std::vector<const char*> words;
+    const char* at(size_t i) const { return i < words.size() ? words[i] : nullptr; }
+};
+
+int run(HWND service, const Args& a) {
+    using namespace ksvctl;
+    const std::string command = a.at(0);
+    uint32_t key = 0;
+    uint32_t code = 0;
+    if (command == "enumport" && a.words.size() == 1) {
+        EnumReply r = EnumAllPorts(service);
+        PrintResult(r.result);
+        std::printf("needed: %u\n", r.needed);
+        for (const std::string& name : r.names) {
+            std::printf("port: %s\n", ToUtf8(name).c_str());
+        }
+        return 0;
+    }
+    if ((command == "addport" || command == "deleteport") && a.words.size() == 2) {
+        PrintResult(command == "addport" ? AddPort(service, a.at(1))
+                                         : DeletePort(service, a.at(1)));
+        return 0;
+    }
+    if (command == "open" && a.words.size() == 2) {
+        uint32_t handle = 0;
+        PrintResult(OpenPort(service, a.at(1), handle));
+        PrintHandle(handle);
+        return 0;
+    }
+    if (command == "close" && number(a.at(1), key) && a.words.size() == 2) {
+        PrintResult(ClosePort(service, key));
+        return 0;
+    }
+    if (command == "geterror" && number(a.at(1), key) && a.words.size() == 2) {
+        PrintResult(GetError(service, key, code));
+        std::printf("lastError: %u\n", code);
+        return 0;
+    }
+    if (command == "seterror" && number(a.at(1), key) && number(a.at(2), code) &&
+        a.words.size() == 3) {
+        PrintResult(SetError(service, key, code));
+        return 0;
+    }
+    if (command == "getwatch" && number(a.at(1), key) && a.words.size() == 2) {
+        uint32_t interval = 0;
+        PrintResult(GetWatch(service, key, interval));
+        std::printf("interval: %u\n", interval);
+        return 0;
+    }
+    if (command == "portinfo" && number(a.at(1), key) && a.words.size() == 2) {
+        std::vector<uint8_t> context;
+        LRESULT result = GetPortInfo(service, key, context);
+        PrintResult(result);
+        if (result == 1) {
+            a.raw ? PrintRaw(context) : PrintPortContext(context);
+        }
+        return 0;
+    }
+    if (command == "getlog" && number(a.at(1), key) && a.words.size() == 2) {
+        std::vector<uint8_t> settings;
+        LRESULT result = GetLog(service, key, settings);
+        PrintResult(result);
+        if (result == 1) {
+            a.raw ? PrintRaw(settings) : PrintLogSettings(settings);
+        }
+        return 0;
+    }
+    if (command == "setlog" && number(a.at(1), key)) {
+        std::vector<uint8_t> settings;
+        if (!BuildLogSettings(a.words, 2, settings)) {
+            return usage();
+        }
+        PrintResult(SetLog(service, key, settings));
+        return 0;
+    }
+    if (command == "manopen" && a.words.size() <= 2) {
+        std::string name = a.at(1) != nullptr ? a.at(1) : "";
+        PrintResult(ManOpen(service, name));
+        std::printf("name: %s\n", ToUtf8(name).c_str());
+        return 0;
+    }
+    if (command == "manclose" && a.words.size() == 1) {
+        PrintResult(ManClose(service));
+        return 0;
+    }
+    if (command == "manerror") {
+        const std::string verb = a.at(1) != nullptr ? a.at(1) : "get";
+        if (verb == "get" && a.words.size() <= 2) {
+            uint32_t length = 0;
+            std::string text;
+            PrintResult(ManGetError(service, kManErrorCapacity, length, text));
+            std::printf("length: %u\ntext: %s\n", length, ToUtf8(text).c_str());
+            return 0;
+        }
+        if ((verb == "set" || verb == "clear") && number(a.at(2), code) && a.words.size() == 3) {
+            PrintResult(verb == "set" ? ManSetError(service, code) : ManClearError(service, code));
+            return 0;
+        }
+    }
+    return usage();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Args a;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--raw") == 0) {
+            a.raw = true;
+        } else {
+            a.words.push_back(argv[i]);
+        }
+    }
+    if (a.words.empty()) {
+        return usage();
+    }
+    HWND service = ksvctl::FindService();
+    if (service == 0) {
+        std::fputs("ksvctl: the status service (ksvmgr) is not running for this user\n", stderr);
+        return kExitNoService;
+    }
+    return run(service, a);
+}

@@ -1,0 +1,21 @@
+// Readable forms of the service's replies.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "tools/ksvclient/ksvclient.h"
+
+namespace ksvctl {
+
+void PrintResult(LRESULT result);
+void PrintHandle(uint32_t handle);
+void PrintRaw(const std::vector<uint8_t>& bytes);
+void PrintPortContext(const std::vector<uint8_t>& bytes);
+void PrintLogSettings(const std::vector<uint8_t>& bytes);
+// From "--log PATH --backup PATH --limit N" (each optional) at words[from..].
+bool BuildLogSettings(const std::vector<const char*>& words, size_t from,
+                      std::vector<uint8_t>& settings);
+
+}  // namespace ksvctl

@@ -57,6 +57,16 @@ bool bit_at(const BitReader& reader, size_t position) {
     return ((reader.data[position / 8] >> (7 - position % 8)) & 1u) != 0;
 }
 
+// The 32 bits from `position` on; bits beyond the end read as 0.
+uint32_t window32(const BitReader& reader, size_t position) {
+    const size_t first = position / 8, bytes = (reader.bits + 7) / 8;
+    uint64_t window = 0;
+    for (size_t i = 0; i < 5; ++i) {
+        window = (window << 8) | (first + i < bytes ? reader.data[first + i] : 0u);
+    }
+    return static_cast<uint32_t>(window >> (8 - position % 8));
+}
+
 }  // namespace
 
 uint32_t read_bits(BitReader& reader, unsigned n) {
@@ -64,10 +74,10 @@ uint32_t read_bits(BitReader& reader, unsigned n) {
         reader.failed = true;
         return 0;
     }
-    uint32_t value = 0;
-    for (unsigned i = 0; i < n; ++i) {
-        value = (value << 1) | (bit_at(reader, reader.position + i) ? 1u : 0u);
+    if (n == 0) {
+        return 0;
     }
+    const uint32_t value = window32(reader, reader.position) >> (32 - n);
     reader.position += n;
     return value;
 }
@@ -78,11 +88,7 @@ int read_diff(BitReader& reader, unsigned tableBits) {
     }
     // Beyond the end the window reads as 0 bits; the length check below
     // still catches a code that would run past the end.
-    unsigned window = 0;
-    for (unsigned i = 0; i < kLongestCode; ++i) {
-        const size_t p = reader.position + i;
-        window = (window << 1) | ((p < reader.bits && bit_at(reader, p)) ? 1u : 0u);
-    }
+    const unsigned window = window32(reader, reader.position) >> (32 - kLongestCode);
     const CodeLookup& lookup = lookup_for(tableBits);
     const unsigned length = lookup.length[window];
     if (length == 0 || length > reader.bits - reader.position) {

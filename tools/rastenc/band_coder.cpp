@@ -24,22 +24,44 @@ size_t band_bound(uint32_t width, unsigned bits) {
 
 }  // namespace
 
-EncodedImage encode_image(const Image& image, const FormInfo& form) {
+EncodedImage encode_image(const Image& image, const FormInfo& form, Banding banding) {
     EncodedImage encoded;
     const auto width = static_cast<uint16_t>(image.width);
     const auto stride = static_cast<uint16_t>(3 * image.width);
-    encoded.stream.resize(band_bound(image.width, form.pairBits) * ((image.height + 1) / 2));
+    const uint32_t step = banding == Banding::lines ? 1 : 2;
+    encoded.stream.resize(band_bound(image.width, form.pairBits) * image.height);
     size_t used = 0;
-    for (uint32_t row = 0; row < image.height; row += 2) {
+    for (uint32_t row = 0; row < image.height; row += step) {
+        const bool pair = banding != Banding::lines && row + 1 < image.height;
+        if (banding == Banding::pairs && !pair) {
+            break;
+        }
         const uint8_t* line = image.pixels.data() + size_t{row} * stride;
-        const bool pair = row + 1 < image.height;
         const int32_t n =
             (pair ? form.pair : form.last)(line, stride, &encoded.stream[used], 0, width);
-        encoded.bandBytes.push_back(static_cast<size_t>(n));
+        encoded.bands.push_back({row, pair, static_cast<size_t>(n)});
         used += static_cast<size_t>(n);
     }
     encoded.stream.resize(used);
     return encoded;
+}
+
+size_t band_capacity(const Image& image, const FormInfo& form) {
+    return band_bound(image.width, form.pairBits);
+}
+
+void encode_bands(const Image& image, const FormInfo& form, Banding banding, uint8_t* scratch) {
+    const auto width = static_cast<uint16_t>(image.width);
+    const auto stride = static_cast<uint16_t>(3 * image.width);
+    const uint32_t step = banding == Banding::lines ? 1 : 2;
+    for (uint32_t row = 0; row < image.height; row += step) {
+        const bool pair = banding != Banding::lines && row + 1 < image.height;
+        if (banding == Banding::pairs && !pair) {
+            break;
+        }
+        (pair ? form.pair : form.last)(image.pixels.data() + size_t{row} * stride, stride, scratch,
+                                       0, width);
+    }
 }
 
 bool verify_image(const Image& image, const FormInfo& form, const EncodedImage& encoded,
@@ -50,12 +72,12 @@ bool verify_image(const Image& image, const FormInfo& form, const EncodedImage& 
     std::vector<uint8_t> pixels(2 * stride);
     int worst = 0;
     size_t offset = 0;
-    for (size_t band = 0; band < encoded.bandBytes.size(); ++band) {
+    for (const Band& band : encoded.bands) {
         const uint8_t* stream = encoded.stream.data() + offset;
-        const size_t bytes = encoded.bandBytes[band];
+        const size_t bytes = band.bytes;
         offset += bytes;
-        const uint32_t row = static_cast<uint32_t>(2 * band);
-        const bool pair = row + 1 < image.height;
+        const uint32_t row = band.row;
+        const bool pair = band.pair;
         const uint8_t* original = image.pixels.data() + row * stride;
         const size_t bandBytes = (pair ? 2 : 1) * stride;
         rastdec::DecodeStatus status = rastdec::DecodeStatus::ok;

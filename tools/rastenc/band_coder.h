@@ -23,14 +23,32 @@ struct FormInfo {
 
 extern const FormInfo kForms[4];
 
-struct EncodedImage {
-    std::vector<uint8_t> stream;    // every band's stream, one after another
-    std::vector<size_t> bandBytes;  // size of each band's stream
+// How the rows are cut into bands.
+enum class Banding {
+    page,   // rows 0-1, 2-3, ... two-line; a final odd row last-line (the printer's way)
+    pairs,  // the two-line variant only, on every whole pair of rows
+    lines,  // the last-line variant only, on every row
 };
 
-// Encodes rows 0-1, 2-3, ... with the two-line variant and a final odd row
-// with the last-line variant.
-EncodedImage encode_image(const Image& image, const FormInfo& form);
+struct Band {
+    uint32_t row;  // first row
+    bool pair;     // two rows, else one
+    size_t bytes;  // size of its stream
+};
+
+struct EncodedImage {
+    std::vector<uint8_t> stream;  // every band's stream, one after another
+    std::vector<Band> bands;
+};
+
+EncodedImage encode_image(const Image& image, const FormInfo& form, Banding banding);
+
+// Room one band of `form` may need.
+size_t band_capacity(const Image& image, const FormInfo& form);
+
+// Encodes every band as encode_image does, each into the same `scratch` of
+// band_capacity() bytes, keeping nothing: the encoders' work alone, for timing.
+void encode_bands(const Image& image, const FormInfo& form, Banding banding, uint8_t* scratch);
 
 // Decodes every band. LS must give back the exact pixels; every stream must
 // hold exactly its blocks and zero padding. On success `report` describes

@@ -186,36 +186,46 @@ void thin_stroke(Painter& painter, const Geometry& g) {
 
 }  // namespace
 
-Painter::Painter(const Target& target, int rop2, COLORREF color) : target_(target), rop2_(rop2) {
-    rowBytes_ = static_cast<size_t>(target.surface.width) * 3;
+namespace {
+
+// Pixels a periodic pen row holds: two periods of 8, so that 24 bytes from
+// any phase are at hand.
+constexpr int kPeriodicPixels = 16;
+
+void put_color(uint8_t* px, COLORREF c) {
+    px[0] = GetBValue(c);
+    px[1] = GetGValue(c);
+    px[2] = GetRValue(c);
+}
+
+}  // namespace
+
+Painter::Painter(const Target& target, int rop2, COLORREF color)
+    : target_(target), rop2_(rop2), periodic_(true) {
+    rowBytes_ = kPeriodicPixels * 3;
     rows_.resize(rowBytes_);
-    fill_row(rows_.data(), color);
+    for (int x = 0; x < kPeriodicPixels; ++x) {
+        put_color(rows_.data() + 3 * x, color);
+    }
 }
 
 Painter::Painter(const Target& target, int rop2, const BrushObject& pattern, COLORREF textColor,
                  COLORREF bkColor)
-    : target_(target), rop2_(rop2), periodY_(pattern.patternHeight) {
-    rowBytes_ = static_cast<size_t>(target.surface.width) * 3;
+    : target_(target),
+      rop2_(rop2),
+      periodic_(8 % pattern.patternWidth == 0),
+      periodY_(pattern.patternHeight) {
+    const int pixels = periodic_ ? kPeriodicPixels : target.surface.width;
+    rowBytes_ = static_cast<size_t>(pixels) * 3;
     rows_.resize(rowBytes_ * static_cast<size_t>(periodY_));
     const COLORREF colors[2] = {textColor, bkColor};
     for (int r = 0; r < periodY_; ++r) {
         uint8_t* row = rows_.data() + rowBytes_ * static_cast<size_t>(r);
         const uint8_t* bits =
             pattern.pattern.data() + static_cast<size_t>(r) * pattern.patternWidth;
-        for (int x = 0; x < target.surface.width; ++x) {
-            const COLORREF c = colors[bits[x % pattern.patternWidth]];
-            row[3 * x] = GetBValue(c);
-            row[3 * x + 1] = GetGValue(c);
-            row[3 * x + 2] = GetRValue(c);
+        for (int x = 0; x < pixels; ++x) {
+            put_color(row + 3 * x, colors[bits[x % pattern.patternWidth]]);
         }
-    }
-}
-
-void Painter::fill_row(uint8_t* row, COLORREF color) const {
-    for (size_t i = 0; i + 2 < rowBytes_; i += 3) {
-        row[i] = GetBValue(color);
-        row[i + 1] = GetGValue(color);
-        row[i + 2] = GetRValue(color);
     }
 }
 
@@ -230,8 +240,14 @@ void Painter::span(int y, int x0, int x1) {
         return;
     }
     const size_t offset = static_cast<size_t>(x0) * 3;
-    const uint8_t* pen = rows_.data() + rowBytes_ * static_cast<size_t>(y % periodY_) + offset;
-    rop2_combine(rop2_, target_.surface.row(y) + offset, pen, static_cast<size_t>(x1 - x0) * 3);
+    const size_t bytes = static_cast<size_t>(x1 - x0) * 3;
+    const uint8_t* row = rows_.data() + rowBytes_ * static_cast<size_t>(y % periodY_);
+    uint8_t* dst = target_.surface.row(y) + offset;
+    if (periodic_) {
+        rop2_combine_periodic(rop2_, dst, row + static_cast<size_t>(x0 % 8) * 3, bytes);
+    } else {
+        rop2_combine(rop2_, dst, row + offset, bytes);
+    }
 }
 
 bool brush_painter(const DcObject& dc, const Target& target, std::unique_ptr<Painter>* out) {

@@ -26,12 +26,14 @@ public:
     const RECT& clip() const { return target_.clip; }
 
 private:
-    void fill_row(uint8_t* row, COLORREF color) const;
     Target target_;
     int rop2_;
+    // Pens whose rows repeat every 8 pixels keep 16 pixels a row and combine
+    // from registers; others keep a pen byte for every x of the surface.
+    bool periodic_ = false;
     int periodY_ = 1;
     size_t rowBytes_ = 0;
-    std::vector<uint8_t> rows_;  // periodY_ rows of pen bytes for every x
+    std::vector<uint8_t> rows_;  // periodY_ rows of rowBytes_ pen bytes
 };
 
 // The painter of the DC's brush or pen; false for the null brush or pen, or

@@ -57,14 +57,21 @@ LRESULT call_window(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 RemoteWindow::~RemoteWindow() {
-    if (fd >= 0) {
+    for (int fd : idle) {
         close(fd);
     }
 }
 
 bool RemoteWindow::request(uint32_t wireKind, UINT message, WPARAM wParam, LPARAM lParam,
                            LRESULT& result) {
-    std::lock_guard guard(lock);
+    int fd = -1;
+    {
+        std::lock_guard guard(lock);
+        if (!idle.empty()) {
+            fd = idle.back();
+            idle.pop_back();
+        }
+    }
     if (fd < 0) {
         fd = connect_identity(identity);
         if (fd < 0) {
@@ -80,20 +87,24 @@ bool RemoteWindow::request(uint32_t wireKind, UINT message, WPARAM wParam, LPARA
     }
     if (!ok) {
         close(fd);
-        fd = -1;
+        return false;
     }
-    return ok;
+    std::lock_guard guard(lock);
+    idle.push_back(fd);
+    return true;
 }
 
 // A connection whose far end has closed (the window's process ended) is
 // readable with nothing to read.
 bool RemoteWindow::connected_to_live_window() {
     std::lock_guard guard(lock);
-    if (fd < 0) {
-        return identity_alive(identity);
+    for (int fd : idle) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 0) != 0) {
+            return false;
+        }
     }
-    pollfd p{fd, POLLIN, 0};
-    return poll(&p, 1, 0) == 0;
+    return identity_alive(identity);
 }
 
 }  // namespace platform::user

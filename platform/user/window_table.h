@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/base/handles.h"
 #include "platform/user/thread_loop.h"
@@ -28,8 +29,9 @@ struct LocalWindow : WindowObject {
     Publication publication;
 };
 
-// A window of another process, reached over its socket; one request at a
-// time per handle.
+// A window of another process, reached over its sockets: each thread's
+// request takes a connection of its own from the pool, so threads do not
+// wait for one another (the owner still serves one request at a time).
 struct RemoteWindow : WindowObject {
     explicit RemoteWindow(Identity id) : WindowObject(true), identity(std::move(id)) {}
     ~RemoteWindow() override;
@@ -38,7 +40,7 @@ struct RemoteWindow : WindowObject {
     bool connected_to_live_window();
     const Identity identity;
     std::mutex lock;
-    int fd = -1;
+    std::vector<int> idle;  // connected sockets not in use
 };
 
 std::shared_ptr<LocalWindow> local_window(HWND hwnd);

@@ -91,6 +91,24 @@ TEST(LptBidi, PrinterKeepsQueuedRepliesAcrossConnections) {
     EXPECT_NE(LptBidiClose(second), 0u);
 }
 
+TEST(LptBidi, StatusChangesOverTime) {
+    SimPrinter sim;
+    ASSERT_TRUE(sim.Start("lpt.status 17\nat 1.5\nlpt.status 0\n"));
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::string report;
+    for (bool first = true; report != "\x1bS@0\r0\r1\x1b "; first = false) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "status never changed";
+        uint32_t channel = LptBidiOpen(0, 0, "LPT1");
+        ASSERT_NE(channel, 0u);
+        report = ReadAll(channel, 64);
+        ASSERT_NE(LptBidiClose(channel), 0u);
+        if (first) {
+            EXPECT_EQ(report, "\x1bS@17\r0\r1\x1b ");
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 TEST(LptBidi, GoneAndSilentPrinters) {
     SimPrinter sim;
     ASSERT_TRUE(sim.Start("lpt.silent 1\nlpt.condition 5\n"));

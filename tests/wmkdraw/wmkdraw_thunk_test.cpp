@@ -66,7 +66,7 @@ TEST(WmkdrawLibrary, LoadsAndDrawsNothingForAMissingBitmap) {
     int32_t result = 12345;
     EXPECT_EQ(draw(0, &info, 100, &result), 1);
     EXPECT_EQ(result, 0);
-    dlclose(library);
+    // Stays loaded: the platform layer inside keeps process-lifetime tables.
 }
 
 }  // namespace

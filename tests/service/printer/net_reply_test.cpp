@@ -44,7 +44,9 @@ const Bytes kFontNameId = bytes({5, 2, 0x14, 0, 1, 1});
 // any read past its end.
 int parse(net_test::Port& port, const Bytes& datagram) {
     auto copy = std::make_unique<uint8_t[]>(datagram.size());
-    std::memcpy(copy.get(), datagram.data(), datagram.size());
+    if (!datagram.empty()) {
+        std::memcpy(copy.get(), datagram.data(), datagram.size());
+    }
     return ParseReply(port.query, port.record, copy.get(), datagram.size());
 }
 

@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -62,15 +63,32 @@ void add_path(cairo_t* cr, const Geometry& g) {
     }
 }
 
-// Renders the geometry into an A8 mask over `box` and paints its runs.
+// First x in [x, w) whose mask bit equals `set`, else w. Bits of a 1-bit
+// cairo mask are packed into 32-bit words in native order; on this
+// little-endian host the first pixel is the lowest bit.
+int next_bit(const uint32_t* words, int x, int w, bool set) {
+    const int count = (w + 31) / 32;
+    int index = x / 32;
+    uint32_t bits = (set ? words[index] : ~words[index]) & (~0u << (x % 32));
+    while (bits == 0) {
+        if (++index >= count) {
+            return w;
+        }
+        bits = set ? words[index] : ~words[index];
+    }
+    return std::min(w, index * 32 + std::countr_zero(bits));
+}
+
+// Renders the geometry into a 1-bit mask over `box` and paints its runs.
 template <typename Draw>
 void mask_spans(Painter& painter, const RECT& box, Draw draw) {
+    static_assert(std::endian::native == std::endian::little);
     if (box.left >= box.right || box.top >= box.bottom) {
         return;
     }
     const int w = box.right - box.left;
     const int h = box.bottom - box.top;
-    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A1, w, h);
     if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(mask);
         return;
@@ -84,19 +102,12 @@ void mask_spans(Painter& painter, const RECT& box, Draw draw) {
     const uint8_t* data = cairo_image_surface_get_data(mask);
     const int stride = cairo_image_surface_get_stride(mask);
     for (int y = 0; y < h; ++y) {
-        const uint8_t* row = data + static_cast<ptrdiff_t>(stride) * y;
-        int x = 0;
-        while (x < w) {
-            while (x < w && row[x] == 0) {
-                ++x;
-            }
-            const int start = x;
-            while (x < w && row[x] != 0) {
-                ++x;
-            }
-            if (x > start) {
-                painter.span(box.top + y, box.left + start, box.left + x);
-            }
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(stride) * y);
+        for (int x = next_bit(row, 0, w, true); x < w;) {
+            const int end = next_bit(row, x, w, false);
+            painter.span(box.top + y, box.left + x, box.left + end);
+            x = end < w ? next_bit(row, end, w, true) : w;
         }
     }
     cairo_surface_destroy(mask);

@@ -1,5 +1,6 @@
 // Speed of text watermarks on a 600 dpi A4 page and on a band, against two
-// XOR passes over the page as the floor.
+// XOR passes over the page as the floor. A circle frame adds its own two
+// passes, so the framed page-mode watermark costs at least twice the floor.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -59,6 +60,20 @@ void BM_PageCircleWatermark(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PageCircleWatermark)->Unit(benchmark::kMillisecond);
+
+// Without a frame: the two XOR passes of the text alone.
+void BM_PageTextWatermark(benchmark::State& state) {
+    Page page(kPageWidth, kPageHeight);
+    WMK_INFO info = text_watermark(0, kFrameNone, 30, 96);
+    info.boxWidth = kPageWidth;
+    info.boxHeight = kPageHeight;
+    for (auto _ : state) {
+        int32_t result = 0;
+        WMK_Draw32(page.dc, &info, 600, &result);
+        benchmark::DoNotOptimize(result);
+    }
+}
+BENCHMARK(BM_PageTextWatermark)->Unit(benchmark::kMillisecond);
 
 void BM_BoxBandWatermark(benchmark::State& state) {
     Page page(kPageWidth, kBandHeight);

@@ -1,0 +1,137 @@
+// lptquery: asks the printer on a parallel port for its status and
+// information through the service's parallel channel and lptbidi, and
+// prints what it learnt; a window onto printersim's parallel side.
+//
+//   lptquery [--port NAME] [--polls N] [--interval MS]
+//
+// Each poll is a status read with the device ID and an information read,
+// each retried while the printer's replies are not complete (at most 11
+// calls, as the service does).
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "service/printer/parallel_channel.h"
+#include "service/printer/status_ops.h"
+
+namespace {
+
+constexpr int kMaxCalls = 11;
+
+const char* AnswerName(int answer) {
+    switch (answer) {
+        case kParallelReadOk:
+            return "ok";
+        case kParallelReadFailed:
+            return "failed";
+        default:
+            return "not complete";
+    }
+}
+
+template <typename Read>
+int Retry(Read read, int& calls) {
+    int answer = kParallelReadBusy;
+    for (calls = 0; calls < kMaxCalls && answer == kParallelReadBusy; ++calls) {
+        answer = read();
+    }
+    return answer;
+}
+
+void Print(const PrinterStatus& p) {
+    std::printf("  status %u, sub-status %u, paper source %u, ready %u, error %u\n", p.status,
+                p.subStatus, p.paperSource, p.readyFlag, p.errorFlag);
+    if (p.statusListCount > 0 && (p.status & 0xFF) == 107) {
+        std::printf("  status list:");
+        for (uint32_t i = 0; i < p.statusListCount; ++i) {
+            std::printf(" %u", p.statusList[i]);
+        }
+        std::printf("\n");
+    }
+    std::printf("  maker \"%s\", model \"%s\" (class %u), description \"%s\"\n", p.maker,
+                p.modelName, p.modelClass, p.description);
+    std::printf("  emulation %u of", p.activeEmulation);
+    for (uint32_t i = 0; i < p.emulationCount; ++i) {
+        std::printf(" %u", p.emulations[i]);
+    }
+    std::printf("; fonts");
+    for (uint32_t i = 0; i < p.fontCount; ++i) {
+        std::printf(" %u", p.fonts[i]);
+    }
+    std::printf("\n  trays (tray/paper)");
+    for (uint32_t i = 0; i < p.trayCount; ++i) {
+        std::printf(" %u/%u", p.trays[i].trayCode, p.trays[i].paperSize);
+    }
+    std::printf("; levels");
+    for (uint32_t i = 0; i < p.trayLevelCount; ++i) {
+        std::printf(" %u/%u", p.trayLevels[i].trayCode, p.trayLevels[i].level);
+    }
+    std::printf("; bins");
+    for (uint32_t i = 0; i < p.binCount; ++i) {
+        std::printf(" %u/%u", p.bins[i].binCode, p.bins[i].binStatus);
+    }
+    std::printf("\n  memory %u, duplex %u, versions \"%s\" \"%s\" \"%s\"\n", p.memorySize,
+                p.duplexUnit, p.versionText1, p.versionText2, p.versionText3);
+    std::printf("  options D %u H %u M %u A %u O %u B %u F %u; record size %u\n", p.optDuplex,
+                p.optHardDisk, p.optMemorySort, p.optA, p.optO, p.optSorter, p.optFinisher,
+                p.recordSize);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string port = "LPT1";
+    int polls = 1;
+    int interval = 1000;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--port") == 0) {
+            port = argv[i + 1];
+        } else if (std::strcmp(argv[i], "--polls") == 0) {
+            polls = std::atoi(argv[i + 1]);
+        } else if (std::strcmp(argv[i], "--interval") == 0) {
+            interval = std::atoi(argv[i + 1]);
+        } else {
+            std::fprintf(stderr, "lptquery: unknown option %s\n", argv[i]);
+            return 2;
+        }
+    }
+    if (argc % 2 == 0 || polls < 1 || interval < 0) {
+        std::fprintf(stderr, "usage: lptquery [--port NAME] [--polls N] [--interval MS]\n");
+        return 2;
+    }
+
+    ParallelChannel& channel = ServiceParallelChannel();
+    PrinterStatus record;
+    ResetPrinterStatus(record);
+    int failures = 0;
+    for (int poll = 1; poll <= polls; ++poll) {
+        if (poll > 1) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(interval));
+        }
+        if (ParallelOpen(channel, port.c_str()) == 0) {
+            std::fprintf(stderr, "lptquery: cannot open %s\n", port.c_str());
+            return 1;
+        }
+        int calls = 0;
+        int answer = Retry([&] { return ParallelStatusRead(channel, record, 1); }, calls);
+        std::printf("poll %d: status read %s after %d call(s)\n", poll, AnswerName(answer), calls);
+        failures += answer != kParallelReadOk;
+        if (answer == kParallelReadOk) {
+            answer = Retry([&] { return ParallelInfoRead(channel, record); }, calls);
+            std::printf("poll %d: information read %s after %d call(s)\n", poll, AnswerName(answer),
+                        calls);
+            failures += answer != kParallelReadOk;
+            ParallelMakerCopy(channel, record.maker, sizeof record.maker);
+            if (ParallelModelRead(channel, record.modelName, sizeof record.modelName,
+                                  record.modelClass) != 0) {
+                ParallelDescriptionRead(channel, record.description, sizeof record.description);
+            }
+        }
+        Print(record);
+        ParallelClose(channel);
+    }
+    return failures == 0 ? 0 : 1;
+}

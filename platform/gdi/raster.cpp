@@ -199,9 +199,9 @@ void thin_stroke(Painter& painter, const Geometry& g) {
 
 namespace {
 
-// Pixels a periodic pen row holds: two periods of 8, so that 24 bytes from
-// any phase are at hand.
-constexpr int kPeriodicPixels = 16;
+// Pixels a periodic pen row holds: 16 from any phase of the 8-pixel period,
+// the 48 bytes the periodic combine repeats.
+constexpr int kPeriodicPixels = 24;
 
 void put_color(uint8_t* px, COLORREF c) {
     px[0] = GetBValue(c);

@@ -28,7 +28,7 @@ public:
 private:
     Target target_;
     int rop2_;
-    // Pens whose rows repeat every 8 pixels keep 16 pixels a row and combine
+    // Pens whose rows repeat every 8 pixels keep 24 pixels a row and combine
     // from registers; others keep a pen byte for every x of the surface.
     bool periodic_ = false;
     int periodY_ = 1;

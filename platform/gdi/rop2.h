@@ -35,8 +35,8 @@ void rop2_combine_plain(int mode, uint8_t* dst, const uint8_t* pen, size_t n);
 // The same result through one specialised loop per mode.
 void rop2_combine(int mode, uint8_t* dst, const uint8_t* pen, size_t n);
 
-// The same for a pen that repeats every 24 bytes: pen24[k % 24] is the pen
+// The same for a pen that repeats every 48 bytes: pen48[k % 48] is the pen
 // byte of dst[k].
-void rop2_combine_periodic(int mode, uint8_t* dst, const uint8_t* pen24, size_t n);
+void rop2_combine_periodic(int mode, uint8_t* dst, const uint8_t* pen48, size_t n);
 
 }  // namespace platform::gdi

@@ -62,7 +62,7 @@ TEST(Rop2, FastSpansEqualPlainEvaluator) {
         return uint8_t(r % 4 == 0 ? 0x00 : r % 4 == 1 ? 0xFF : r >> 8);
     };
     for (int round = 0; round < 200; ++round) {
-        const size_t n = rng() % 97 + 24;
+        const size_t n = rng() % 197 + 48;
         std::vector<uint8_t> pen(n), dst(n);
         for (size_t i = 0; i < n; ++i) {
             pen[i] = byte();
@@ -73,10 +73,10 @@ TEST(Rop2, FastSpansEqualPlainEvaluator) {
             rop2_combine(mode, fast.data(), pen.data(), n);
             rop2_combine_plain(mode, plain.data(), pen.data(), n);
             ASSERT_EQ(fast, plain) << "mode " << mode << " seed " << seed;
-            // A pen repeating every 24 bytes, from registers.
+            // A pen repeating every 48 bytes, from registers.
             std::vector<uint8_t> repeated(n), periodic = dst;
             for (size_t i = 0; i < n; ++i) {
-                repeated[i] = pen[i % 24];
+                repeated[i] = pen[i % 48];
             }
             plain = dst;
             rop2_combine_plain(mode, plain.data(), repeated.data(), n);

@@ -7,8 +7,8 @@
 //                                              the end of the received bytes
 //   any other    ESC letter x body LF          up to and including the LF
 //
-// x is one uninterpreted byte; every body starts 3 bytes after the ESC and
-// the LF of a reply is looked for from there. Bytes before an ESC are
+// x is one uninterpreted byte; every body starts 3 bytes after the ESC, and
+// the ESC or LF that ends a reply is looked for from there. Bytes before an ESC are
 // skipped. An end marker consumes everything before it: the bytes after it
 // move to the start of replyBuffer and the walk starts over.
 #pragma once

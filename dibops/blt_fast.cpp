@@ -163,8 +163,16 @@ void DmmBltRun(const BltCall& call) {
     const bool readsSource = DmmBltReadsSource(call);
     const auto x = static_cast<uint16_t>(call.destX);
     const auto sx = static_cast<uint16_t>(call.sourceX);
+    // Masked pixels are skipped without a read, so a row that wraps from
+    // columns that fail to columns that exist may go on past the failures.
+    const bool wraps = x + call.width > 65536 || (readsSource && sx + call.width > 65536);
+    const bool plainRows = fast.plan.hatch != nullptr && wraps;
     DmmPixel unused{};
     for (int r = 0; r < call.height; ++r) {
+        if (plainRows) {
+            DmmBltRowPlain(call, r, unused);
+            continue;
+        }
         const auto y = static_cast<int16_t>(call.destY + r);
         const uint8_t* srow = nullptr;
         if (call.source != nullptr) {

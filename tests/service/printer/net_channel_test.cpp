@@ -192,7 +192,7 @@ void on_tick(uint32_t portId) {
     }
 }
 
-LRESULT CALLBACK_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message >= kNotifyBase && message < kNotifyBase + 32) {
         on_datagram();
         return 0;
@@ -208,7 +208,7 @@ class NetChannel : public ::testing::Test {
 protected:
     void SetUp() override {
         WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = CALLBACK_proc;
+        windowClass.lpfnWndProc = WindowProc;
         windowClass.lpszClassName = "NetChannelTest";
         RegisterClassA(&windowClass);
         service_.window =
@@ -431,8 +431,9 @@ TEST_F(NetChannel, OtherProcessesFollowTheNamedEvents) {
     first_open(port);
     ASSERT_TRUE(start_watch(port));
     setenv("NET_TEST_CHILD_EVENT", "NMStatus9", 1);
-    const pid_t child = spawn({program_dir() + "/net_channel_test",
-                               "--gtest_filter=NetEventChild.WaitsForTheNamedEvent"});
+    const pid_t child =
+        spawn({program_dir() + "/net_channel_test", "--gtest_also_run_disabled_tests",
+               "--gtest_filter=NetEventChild.DISABLED_WaitsForTheNamedEvent"});
     unsetenv("NET_TEST_CHILD_EVENT");
     ASSERT_GT(child, 0);
     ASSERT_TRUE(pump([&] { return complete(port); }, 8000));
@@ -443,12 +444,10 @@ TEST_F(NetChannel, OtherProcessesFollowTheNamedEvents) {
     EXPECT_EQ(OpenEventA(EVENT_ALL_ACCESS, TRUE, "NMRecv9"), 0u);
 }
 
-// Run by the test above as another process.
-TEST(NetEventChild, WaitsForTheNamedEvent) {
+// Run only by the test above, as another process.
+TEST(NetEventChild, DISABLED_WaitsForTheNamedEvent) {
     const char* name = getenv("NET_TEST_CHILD_EVENT");
-    if (name == nullptr) {
-        GTEST_SKIP() << "runs as the child of OtherProcessesFollowTheNamedEvents";
-    }
+    ASSERT_NE(name, nullptr);
     HANDLE event = 0;
     for (int i = 0; i < 200 && event == 0; ++i) {
         event = OpenEventA(EVENT_ALL_ACCESS, TRUE, name);

@@ -5,6 +5,11 @@
 // big-endian (most significant byte first). The last word is padded with 0
 // bits, so a stream is always a whole number of words. Words are stored into
 // the caller's buffer one whole word at a time; the buffer is not checked.
+//
+// Every put stores the current word, complete or not, and moves on only
+// when it is complete; a partial store is overwritten by a later one at the
+// same place, so no store lands beyond the stream's final length and the
+// hot path has no branch.
 #pragma once
 
 #include <cstdint>
@@ -26,20 +31,16 @@ inline BitWriter bit_writer_start(uint8_t* out) {
     return {out, out, 0, 0};
 }
 
-inline void store_word(BitWriter& writer, uint32_t word) {
-    const uint32_t big = __builtin_bswap32(word);
-    std::memcpy(writer.out, &big, sizeof big);
-    writer.out += sizeof big;
-}
-
-// Puts the low n bits of `code` (1 <= n <= 32; code < 2^n).
+// Puts the low n bits of `code` (1 <= n <= 32; code < 2^n). At least one
+// bit, so that a partial word stored here is always stored again later.
 inline void put_bits(BitWriter& writer, uint32_t code, unsigned n) {
     writer.acc = (writer.acc << n) | code;
     writer.used += n;
-    if (writer.used >= 32) {
-        writer.used -= 32;
-        store_word(writer, static_cast<uint32_t>(writer.acc >> writer.used));
-    }
+    const unsigned complete = writer.used >> 5;
+    writer.used &= 31u;
+    const uint32_t big = __builtin_bswap32(static_cast<uint32_t>(writer.acc >> writer.used));
+    std::memcpy(writer.out, &big, sizeof big);
+    writer.out += 4 * complete;
 }
 
 inline void put_code(BitWriter& writer, CodeEntry entry) {
@@ -51,10 +52,30 @@ inline void put_flagged(BitWriter& writer, unsigned flag, CodeEntry entry) {
     put_bits(writer, (flag << entry.length) | entry.code, entry.length + 1u);
 }
 
+// Two codes put as one unit (their lengths add up to at most 32 bits).
+inline void put_codes(BitWriter& writer, CodeEntry first, CodeEntry second) {
+    put_bits(writer, (static_cast<uint32_t>(first.code) << second.length) | second.code,
+             static_cast<unsigned>(first.length) + second.length);
+}
+
+// A flag bit and two codes as one unit (at most 32 bits together).
+inline void put_flagged_codes(BitWriter& writer, unsigned flag, CodeEntry first, CodeEntry second) {
+    const uint32_t head = (flag << first.length) | first.code;
+    put_bits(writer, (head << second.length) | second.code, 1u + first.length + second.length);
+}
+
+// A code followed by a plain field of `bits` bits, as one unit.
+inline void put_code_field(BitWriter& writer, CodeEntry entry, uint32_t field, unsigned bits) {
+    put_bits(writer, (static_cast<uint32_t>(entry.code) << bits) | field, entry.length + bits);
+}
+
 // Pads the last word with 0 bits, stores it and answers the byte count.
 inline int32_t bit_writer_finish(BitWriter& writer) {
     if (writer.used > 0) {
-        store_word(writer, static_cast<uint32_t>(writer.acc << (32 - writer.used)));
+        const uint32_t big =
+            __builtin_bswap32(static_cast<uint32_t>(writer.acc << (32 - writer.used)));
+        std::memcpy(writer.out, &big, sizeof big);
+        writer.out += sizeof big;
         writer.used = 0;
     }
     return static_cast<int32_t>(writer.out - writer.start);

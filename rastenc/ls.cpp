@@ -23,8 +23,25 @@ struct LsRegisters {
     int y = 63, u = 0, v = 0;
 };
 
-inline void put11(BitWriter& writer, int value) {
-    put_code(writer, DiffCode11[static_cast<unsigned>(value) & 2047u]);
+inline CodeEntry code11(int value) {
+    return DiffCode11[static_cast<unsigned>(value) & 2047u];
+}
+
+// Two values as one unit of at most 26 bits.
+inline void put11(BitWriter& writer, int first, int second) {
+    put_codes(writer, code11(first), code11(second));
+}
+
+inline void code_block(BitWriter& writer, LsRegisters& regs, const BlockBands& s) {
+    const int yLL = rct_y(s.r.ll, s.g.ll, s.b.ll);
+    const int uLL = rct_u(s.g.ll, s.b.ll), vLL = rct_v(s.r.ll, s.g.ll);
+    put11(writer, yLL - regs.y, rct_y(s.r.lh, s.g.lh, s.b.lh));
+    put11(writer, rct_y(s.r.hl, s.g.hl, s.b.hl), rct_y(s.r.hh, s.g.hh, s.b.hh));
+    put11(writer, uLL - regs.u, rct_u(s.g.lh, s.b.lh));
+    put11(writer, rct_u(s.g.hl, s.b.hl), rct_u(s.g.hh, s.b.hh));
+    put11(writer, vLL - regs.v, rct_v(s.r.lh, s.g.lh));
+    put11(writer, rct_v(s.r.hl, s.g.hl), rct_v(s.r.hh, s.g.hh));
+    regs = {yLL, uLL, vLL};
 }
 
 }  // namespace
@@ -38,22 +55,7 @@ extern "C" RASTENC_API int32_t CwacsLsEncode(const uint8_t* line, uint16_t strid
     LsRegisters regs;
     walk_two_lines(line, stride, width,
                    [&](const uint8_t* a, const uint8_t* b, const uint8_t* c, const uint8_t* d) {
-                       const BlockBands s = block_bands(a, b, c, d);
-                       const int yLL = rct_y(s.r.ll, s.g.ll, s.b.ll);
-                       const int uLL = rct_u(s.g.ll, s.b.ll), vLL = rct_v(s.r.ll, s.g.ll);
-                       put11(writer, yLL - regs.y);
-                       put11(writer, rct_y(s.r.lh, s.g.lh, s.b.lh));
-                       put11(writer, rct_y(s.r.hl, s.g.hl, s.b.hl));
-                       put11(writer, rct_y(s.r.hh, s.g.hh, s.b.hh));
-                       put11(writer, uLL - regs.u);
-                       put11(writer, rct_u(s.g.lh, s.b.lh));
-                       put11(writer, rct_u(s.g.hl, s.b.hl));
-                       put11(writer, rct_u(s.g.hh, s.b.hh));
-                       put11(writer, vLL - regs.v);
-                       put11(writer, rct_v(s.r.lh, s.g.lh));
-                       put11(writer, rct_v(s.r.hl, s.g.hl));
-                       put11(writer, rct_v(s.r.hh, s.g.hh));
-                       regs = {yLL, uLL, vLL};
+                       code_block(writer, regs, block_bands(a, b, c, d));
                    });
     return bit_writer_finish(writer);
 }
@@ -66,12 +68,9 @@ extern "C" RASTENC_API int32_t CwacsLsEncodeLastLine(const uint8_t* line, uint16
         const int rL = (a[kR] + b[kR]) >> 1, gL = (a[kG] + b[kG]) >> 1, bL = (a[kB] + b[kB]) >> 1;
         const int rH = a[kR] - b[kR], gH = a[kG] - b[kG], bH = a[kB] - b[kB];
         const int yL = rct_y(rL, gL, bL), uL = rct_u(gL, bL), vL = rct_v(rL, gL);
-        put11(writer, yL - regs.y);
-        put11(writer, rct_y(rH, gH, bH));
-        put11(writer, uL - regs.u);
-        put11(writer, rct_u(gH, bH));
-        put11(writer, vL - regs.v);
-        put11(writer, rct_v(rH, gH));
+        put11(writer, yL - regs.y, rct_y(rH, gH, bH));
+        put11(writer, uL - regs.u, rct_u(gH, bH));
+        put11(writer, vL - regs.v, rct_v(rH, gH));
         regs = {yL, uL, vL};
     });
     return bit_writer_finish(writer);

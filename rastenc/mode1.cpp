@@ -27,11 +27,13 @@ inline CodeEntry diff8(uint8_t level, uint8_t previous) {
     return DiffCode8[static_cast<uint8_t>(level - previous)];
 }
 
+// Codes the three level differences, then for a detail block its field
+// (`fieldBits` bits; 0 for a flat block).
 inline void code_levels(BitWriter& writer, unsigned flag, uint8_t qY, uint8_t qU, uint8_t qV,
-                        uint8_t& regY, uint8_t& regU, uint8_t& regV) {
-    put_flagged(writer, flag, diff8(qY, regY));
-    put_code(writer, diff8(qU, regU));
-    put_code(writer, diff8(qV, regV));
+                        uint8_t& regY, uint8_t& regU, uint8_t& regV, uint32_t field,
+                        unsigned fieldBits) {
+    put_flagged_codes(writer, flag, diff8(qY, regY), diff8(qU, regU));
+    put_code_field(writer, diff8(qV, regV), field, fieldBits);
     regY = qY;
     regU = qU;
     regV = qV;
@@ -44,16 +46,14 @@ inline void code_block(BitWriter& writer, Mode1Registers& regs, const BlockAnaly
     const int yi = luminance_index(block), ui = u_index(block), vi = v_index(block);
     if (is_flat(block)) {
         code_levels(writer, 0, FlatQuantY[yi], quant_level(FlatQuantU, ui),
-                    quant_level(FlatQuantV, vi), regs.flatY, regs.flatU, regs.flatV);
+                    quant_level(FlatQuantV, vi), regs.flatY, regs.flatU, regs.flatV, 0, 0);
         return;
     }
+    const uint32_t field =
+        fieldBits == kTwoLineFieldBits ? two_line_field(block) : gradient_class(block.gh);
     code_levels(writer, 1, DetailQuantY[yi], quant_level(DetailQuantU, ui),
-                quant_level(DetailQuantV, vi), regs.detailY, regs.detailU, regs.detailV);
-    if (fieldBits == kTwoLineFieldBits) {
-        put_bits(writer, two_line_field(block), kTwoLineFieldBits);
-    } else {
-        put_bits(writer, gradient_class(block.gh), kLastLineFieldBits);
-    }
+                quant_level(DetailQuantV, vi), regs.detailY, regs.detailU, regs.detailV, field,
+                fieldBits);
 }
 
 }  // namespace

@@ -32,8 +32,7 @@ inline void code_block(BitWriter& writer, Mode2Registers& regs, const BlockAnaly
     if (is_flat(block)) {
         const int qY = luminance_index(block);
         const int qU = (block.sB - block.sG) / 8, qV = (block.sR - block.sG) / 8;
-        put_flagged(writer, 0, diff9(qY - regs.flatY));
-        put_code(writer, diff9(qU - regs.flatU));
+        put_flagged_codes(writer, 0, diff9(qY - regs.flatY), diff9(qU - regs.flatU));
         put_code(writer, diff9(qV - regs.flatV));
         regs.flatY = qY;
         regs.flatU = qU;
@@ -43,17 +42,13 @@ inline void code_block(BitWriter& writer, Mode2Registers& regs, const BlockAnaly
     const uint8_t qY = DetailQuantY[luminance_index(block)];
     const uint8_t qU = quant_level(DetailQuantU, u_index(block));
     const uint8_t qV = quant_level(DetailQuantV, v_index(block));
-    put_flagged(writer, 1, diff7(qY - regs.detailY));
-    put_code(writer, diff7(qU - regs.detailU));
-    put_code(writer, diff7(qV - regs.detailV));
+    const uint32_t field =
+        fieldBits == kTwoLineFieldBits ? two_line_field(block) : gradient_class(block.gh);
+    put_flagged_codes(writer, 1, diff7(qY - regs.detailY), diff7(qU - regs.detailU));
+    put_code_field(writer, diff7(qV - regs.detailV), field, fieldBits);
     regs.detailY = qY;
     regs.detailU = qU;
     regs.detailV = qV;
-    if (fieldBits == kTwoLineFieldBits) {
-        put_bits(writer, two_line_field(block), kTwoLineFieldBits);
-    } else {
-        put_bits(writer, gradient_class(block.gh), kLastLineFieldBits);
-    }
 }
 
 }  // namespace

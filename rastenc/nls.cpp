@@ -46,11 +46,11 @@ inline bool beyond(int value, int limit) {
 // Codes one colour difference of a two-line block.
 inline void code_chroma(BitWriter& writer, int mean, int& previous, int lh, int hl, int hh) {
     const bool detail = beyond(lh, 7) || beyond(hl, 7) || beyond(hh, 15);
-    put_flagged(writer, detail ? 1u : 0u, diff9(mean - previous));
     if (detail) {
-        put_code(writer, diff7(lh / 8));
-        put_code(writer, diff7(hl / 8));
-        put_code(writer, diff7(hh / 16));
+        put_flagged_codes(writer, 1, diff9(mean - previous), diff7(lh / 8));
+        put_codes(writer, diff7(hl / 8), diff7(hh / 16));
+    } else {
+        put_flagged(writer, 0, diff9(mean - previous));
     }
     previous = mean;
 }
@@ -58,9 +58,10 @@ inline void code_chroma(BitWriter& writer, int mean, int& previous, int lh, int 
 // Codes one colour difference of a last-line block.
 inline void code_chroma_pair(BitWriter& writer, int low, int& previous, int high) {
     const bool detail = beyond(high, 7);
-    put_flagged(writer, detail ? 1u : 0u, diff9(low - previous));
     if (detail) {
-        put_code(writer, diff7(high / 8));
+        put_flagged_codes(writer, 1, diff9(low - previous), diff7(high / 8));
+    } else {
+        put_flagged(writer, 0, diff9(low - previous));
     }
     previous = low;
 }
@@ -122,13 +123,11 @@ extern "C" RASTENC_API int32_t CwacsNlsEncodeLastLine(const uint8_t* line, uint1
         const int yL = rct_y(rL, gL, bL), yH = rct_y(rH, gH, bH);
         const bool bright = yL > kBrightAbove;
         if (beyond(yH, 3)) {
-            put_flagged(writer, 1, diff9(yL - regs.y));
-            put_code(writer, diff9(bright ? yH : yH / 4));
+            put_flagged_codes(writer, 1, diff9(yL - regs.y), diff9(bright ? yH : yH / 4));
+        } else if (bright) {
+            put_flagged_codes(writer, 0, diff9(yL - regs.y), diff7(yH));
         } else {
             put_flagged(writer, 0, diff9(yL - regs.y));
-            if (bright) {
-                put_code(writer, diff7(yH));
-            }
         }
         regs.y = yL;
         code_chroma_pair(writer, (bL - gL) / 2, regs.u, bH - gH);

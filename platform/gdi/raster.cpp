@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/gdi/rop2.h"
@@ -113,33 +114,42 @@ void mask_spans(Painter& painter, const RECT& box, Draw draw) {
     cairo_surface_destroy(mask);
 }
 
-// Pixels of a GDI line from a to b, without b.
+// Pixels of a GDI line from a to b, without b: one per step along the
+// major axis, the minor coordinate rounded from the exact line. Only the
+// steps inside the clip are walked.
 void line_pixels(Painter& painter, POINT a, POINT b) {
-    const int64_t dx = std::llabs(int64_t{b.x} - a.x);
-    const int64_t dy = std::llabs(int64_t{b.y} - a.y);
-    const int sx = a.x < b.x ? 1 : -1;
-    const int sy = a.y < b.y ? 1 : -1;
+    const bool xMajor = std::llabs(int64_t{b.x} - a.x) >= std::llabs(int64_t{b.y} - a.y);
+    const int64_t a0 = xMajor ? a.x : a.y, a1 = xMajor ? a.y : a.x;
+    const int64_t b0 = xMajor ? b.x : b.y, b1 = xMajor ? b.y : b.x;
+    const int64_t major = std::llabs(b0 - a0), minor = std::llabs(b1 - a1);
+    const int64_t s0 = b0 >= a0 ? 1 : -1, s1 = b1 >= a1 ? 1 : -1;
     const RECT& c = painter.clip();
-    int64_t x = a.x, y = a.y;
-    int64_t err = dx - dy;
-    for (int64_t step = 0, steps = std::max(dx, dy); step < steps; ++step) {
+    const int64_t lo = xMajor ? c.left : c.top, hi = xMajor ? c.right : c.bottom;
+    int64_t k0 = 0, k1 = major;
+    if (s0 > 0) {
+        k0 = std::max<int64_t>(k0, lo - a0);
+        k1 = std::min<int64_t>(k1, hi - a0);
+    } else {
+        k0 = std::max<int64_t>(k0, a0 - hi + 1);
+        k1 = std::min<int64_t>(k1, a0 - lo + 1);
+    }
+    for (int64_t k = k0; k < k1; ++k) {
+        const int64_t m = a0 + s0 * k;
+        const int64_t n = a1 + s1 * ((2 * k * minor + major) / (2 * major));
+        const int64_t x = xMajor ? m : n, y = xMajor ? n : m;
         if (x >= c.left && x < c.right && y >= c.top && y < c.bottom) {
             painter.span(static_cast<int>(y), static_cast<int>(x), static_cast<int>(x) + 1);
-        }
-        const int64_t e2 = 2 * err;
-        if (e2 > -dy) {
-            err -= dy;
-            x += sx;
-        }
-        if (e2 < dx) {
-            err += dx;
-            y += sy;
         }
     }
 }
 
+// GDI coordinates are 28-bit; beyond that lines are cut there, which keeps
+// the arithmetic of a step within 64 bits.
+constexpr double kCoordinateLimit = 1 << 27;
+
 POINT rounded(Geometry::Pt p) {
-    return {static_cast<LONG>(std::lround(p.x)), static_cast<LONG>(std::lround(p.y))};
+    return {static_cast<LONG>(std::lround(std::clamp(p.x, -kCoordinateLimit, kCoordinateLimit))),
+            static_cast<LONG>(std::lround(std::clamp(p.y, -kCoordinateLimit, kCoordinateLimit)))};
 }
 
 // Cubic Bezier as line segments, fine enough that no pixel is skipped.

@@ -29,15 +29,12 @@ int rop2_of(DWORD rop) {
     }
 }
 
-// For each of `dest` pixels the source offset in [0, src) it samples: the
-// source pixel under the destination pixel's centre, mirrored on request.
-std::vector<int64_t> sample_map(int64_t dest, int64_t src, bool mirrored) {
-    std::vector<int64_t> map(static_cast<size_t>(dest));
-    for (int64_t j = 0; j < dest; ++j) {
-        const int64_t s = (2 * j + 1) * src / (2 * dest);
-        map[static_cast<size_t>(j)] = mirrored ? src - 1 - s : s;
-    }
-    return map;
+// The source offset in [0, src) that destination pixel j of `dest` samples:
+// the source pixel under its centre, mirrored on request. With both sizes
+// below 2^31 the product stays below 2^63.
+int64_t sample(int64_t j, int64_t dest, int64_t src, bool mirrored) {
+    const int64_t s = (2 * j + 1) * src / (2 * dest);
+    return mirrored ? src - 1 - s : s;
 }
 
 struct Dib {
@@ -121,13 +118,17 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, 
     if (cx0 >= cx1 || cy0 >= cy1) {
         return static_cast<int>(sh);
     }
-    const std::vector<int64_t> xs = sample_map(dw, sw, (destWidth < 0) != (srcWidth < 0));
-    const std::vector<int64_t> ys = sample_map(dh, sh, (destHeight < 0) != (srcHeight < 0));
+    const bool mirrorX = (destWidth < 0) != (srcWidth < 0);
+    const bool mirrorY = (destHeight < 0) != (srcHeight < 0);
+    std::vector<int64_t> xs(static_cast<size_t>(cx1 - cx0));
+    for (int64_t x = cx0; x < cx1; ++x) {
+        xs[static_cast<size_t>(x - cx0)] = sx0 + sample(x - dx0, dw, sw, mirrorX);
+    }
     std::vector<uint8_t> pen(static_cast<size_t>(cx1 - cx0) * 3);
     for (int64_t y = cy0; y < cy1; ++y) {
         // Source rows count down from the rectangle's top; a bottom-up DIB
         // numbers them from its bottom row, which is also its first in memory.
-        const int64_t fromTop = ys[static_cast<size_t>(y - dy0)];
+        const int64_t fromTop = sample(y - dy0, dh, sh, mirrorY);
         const int64_t dibY = dib.bottomUp ? sy0 + sh - 1 - fromTop : sy0 + fromTop;
         if (dibY < 0 || dibY >= dib.height) {
             continue;
@@ -143,7 +144,7 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, 
             }
         };
         for (int64_t x = cx0; x < cx1; ++x) {
-            const int64_t dibX = sx0 + xs[static_cast<size_t>(x - dx0)];
+            const int64_t dibX = xs[static_cast<size_t>(x - cx0)];
             if (dibX < 0 || dibX >= dib.width) {
                 flush(x);
                 continue;

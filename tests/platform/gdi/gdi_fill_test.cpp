@@ -91,6 +91,19 @@ TEST_F(Fill, LinesLeaveOutTheirLastPixel) {
     EXPECT_EQ(at.y, 1);
 }
 
+TEST_F(Fill, HugeCoordinatesAreCutToThePage) {
+    Page p(16, 16);
+    Tools t(p.dc, CreateSolidBrush(kRed), CreatePen(PS_SOLID, 1, kBlack));
+    MoveToEx(p.dc, -2000000000, 8, nullptr);
+    LineTo(p.dc, 2000000000, 8);
+    EXPECT_EQ(p.count(kBlack), 16);
+    MoveToEx(p.dc, -2000000000, -2000000000, nullptr);
+    LineTo(p.dc, 2000000000, 2000000000);
+    EXPECT_EQ(p.at(3, 3), kBlack) << "the diagonal through the page";
+    Rectangle(p.dc, -2000000000, -2000000000, 2000000000, 2000000000);
+    EXPECT_EQ(p.count(kRed), 256);
+}
+
 TEST_F(Fill, WidePensCoverTheirWidthAcrossTheLine) {
     for (int width : {3, 5}) {
         Page p(40, 40);

@@ -114,6 +114,10 @@ TEST_F(Stretch, ClipsToTheRegionAndRefusesWhatItCannotRead) {
     EXPECT_EQ(StretchDIBits(p.dc, 0, 0, 8, 8, 0, 0, 4, 4, dib.bits.data(), dib.info(),
                             DIB_RGB_COLORS, 0x00BB0226),
               0);
+    EXPECT_EQ(StretchDIBits(p.dc, -2000000000, 0, 2100000000, 8, 0, 0, 4, 4, dib.bits.data(),
+                            dib.info(), DIB_RGB_COLORS, SRCCOPY),
+              4)
+        << "a huge destination costs only its clipped part";
     Dib rle(4, 4, 8);
     reinterpret_cast<BITMAPINFOHEADER*>(rle.header.data())->biCompression = 1;
     EXPECT_EQ(StretchDIBits(p.dc, 0, 0, 8, 8, 0, 0, 4, 4, rle.bits.data(), rle.info(),

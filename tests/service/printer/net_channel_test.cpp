@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -482,6 +483,39 @@ TEST_F(NetChannel, LinkAddressSocketFailuresAndReceiveErrors) {
     NetCloseRecvEvent(port.query);
     NetCloseCreateEvent(port.query);
     std::erase(service_.ports, &port);
+}
+
+TEST_F(NetChannel, ReceiveTerminatesShortDatagramsAndNamesTheSender) {
+    Port port;
+    port.portId = 4;
+    port.name = test::loopback_address(9);
+    first_open(port);
+    ASSERT_TRUE(start_watch(port));
+    // A peer on another loopback address writes to the service's port.
+    SOCKET peer = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+    sockaddr_in peerName{};
+    peerName.sin_family = AF_INET;
+    const std::string peerAddress = test::loopback_address(10);
+    peerName.sin_addr.s_addr = inet_addr(peerAddress.c_str());
+    ASSERT_EQ(bind(peer, reinterpret_cast<sockaddr*>(&peerName), sizeof peerName), 0);
+    sockaddr_in own = port.link.local;
+    own.sin_addr.s_addr = inet_addr(peerAddress.c_str());
+    const auto to = reinterpret_cast<const sockaddr*>(&own);
+
+    std::vector<char> bytes(kDatagramBytes + 1, 'x');
+    // Exactly the buffer's size, so the sanitizer sees a NUL written past it.
+    auto buffer = std::make_unique<uint8_t[]>(kDatagramBytes);
+    char sender[kSenderText];
+    ASSERT_EQ(sendto(peer, bytes.data(), 10, 0, to, sizeof own), 10);
+    EXPECT_EQ(NetReceive(port.link.socket, buffer.get(), sender), 10);
+    EXPECT_EQ(buffer[10], 0);
+    EXPECT_EQ(std::string(sender), peerAddress);
+    ASSERT_EQ(sendto(peer, bytes.data(), kDatagramBytes, 0, to, sizeof own), 2048);
+    EXPECT_EQ(NetReceive(port.link.socket, buffer.get(), sender), 2048);
+    ASSERT_EQ(sendto(peer, bytes.data(), kDatagramBytes + 1, 0, to, sizeof own), 2049);
+    EXPECT_EQ(NetReceive(port.link.socket, buffer.get(), sender), -1);
+    closesocket(peer);
+    last_close(port);
 }
 
 }  // namespace

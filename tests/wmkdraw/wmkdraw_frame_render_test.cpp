@@ -1,9 +1,12 @@
 // Frames as drawn: box-mode pen widths and the thickness of page-mode rings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "tests/wmkdraw/page_fixture.h"
+#include "wmkdraw/placement.h"
+#include "wmkdraw/text_watermark.h"
 
 namespace {
 
@@ -68,6 +71,34 @@ TEST(FrameRender, BoxCircleIsAnEllipseOutline) {
     ASSERT_EQ(edges.size(), 2u);
     EXPECT_EQ(edges[0], 1);
     EXPECT_EQ(page.get(d / 2, d / 2), RGB(255, 255, 255));
+}
+
+TEST(FrameRender, BoxRectangleAtAnAngleRunsThroughTheRotatedCorners) {
+    WMK_INFO info = frame_only(kPlaceBox, kFrameRect, 299);
+    info.angle = 30;
+    info.align = 0;
+    info.boxWidth = 300;
+    info.boxHeight = 200;
+    Page page(300, 200);
+    // The corners the drawing uses, from the same text size.
+    LOGFONTA description = wmk::watermark_font(info, 40);
+    HFONT font = CreateFontIndirectA(&description);
+    HGDIOBJ old = SelectObject(page.dc, font);
+    SIZE extent{};
+    GetTextExtentPoint32A(page.dc, info.text, 2, &extent);
+    SelectObject(page.dc, old);
+    DeleteObject(font);
+    wmk::PlacementState state{};
+    wmk::place(info, state, extent);
+
+    ASSERT_NE(page.draw(info, 40), 0);
+    for (const POINT& k : state.inner) {
+        EXPECT_EQ(page.get(k.x, k.y), info.color) << k.x << "," << k.y;
+    }
+    // The axis-parallel box around them stays white at its corners.
+    LONG left = std::min({state.inner[0].x, state.inner[1].x, state.inner[2].x, state.inner[3].x});
+    LONG top = std::min({state.inner[0].y, state.inner[1].y, state.inner[2].y, state.inner[3].y});
+    EXPECT_EQ(page.get(left, top), RGB(255, 255, 255));
 }
 
 TEST(FrameRender, PageCircleRingHasTheComputedThickness) {

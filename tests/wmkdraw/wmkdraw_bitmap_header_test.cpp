@@ -18,7 +18,7 @@ BITMAPINFOHEADER header(LONG width, LONG height, WORD bits, DWORD used) {
     return h;
 }
 
-TEST(BitmapHeader, ColourTableAndPixelBytesAgainstTheBlock) {
+TEST(WmkBitmapHeader, ColourTableAndPixelBytesAgainstTheBlock) {
     struct Row {
         BITMAPINFOHEADER h;
         size_t block;
@@ -46,7 +46,7 @@ TEST(BitmapHeader, ColourTableAndPixelBytesAgainstTheBlock) {
     }
 }
 
-TEST(BitmapHeader, DrawnSizeScalesInOrder) {
+TEST(WmkBitmapHeader, DrawnSizeScalesInOrder) {
     SIZE s = wmk::drawn_bitmap_size(header(640, 480, 24, 0), 100, 50);
     EXPECT_EQ(s.cx, 320);
     EXPECT_EQ(s.cy, 240);

@@ -31,12 +31,12 @@ WMK_INFO bitmap_record(const std::string& path, BYTE drawFlags, WORD size) {
     return info;
 }
 
-class BitmapRender : public ::testing::Test {
+class WmkBitmapRender : public ::testing::Test {
 protected:
     wmktest::BitmapDrive drive;
 };
 
-TEST_F(BitmapRender, ScaledCopyAndAndBlend) {
+TEST_F(WmkBitmapRender, ScaledCopyAndAndBlend) {
     std::string path = drive.write("small.bmp", BitmapFile::rgb24(4, 2, source).bytes());
     struct Row {
         BYTE drawFlags;
@@ -59,7 +59,7 @@ TEST_F(BitmapRender, ScaledCopyAndAndBlend) {
     }
 }
 
-TEST_F(BitmapRender, ScaleIsResolutionThenSize) {
+TEST_F(WmkBitmapRender, ScaleIsResolutionThenSize) {
     std::string path = drive.write("big.bmp", BitmapFile::rgb24(64, 48, source).bytes());
     Page page(120, 100);
     // 64 x 48 at 50 % and 100 %: 32 x 24; the box clips nothing here.
@@ -67,7 +67,7 @@ TEST_F(BitmapRender, ScaleIsResolutionThenSize) {
     EXPECT_EQ(page.draw(bitmap_record(path, 0x81, 50), 100), wmktest::packed(32, 24));
 }
 
-TEST_F(BitmapRender, EightBitColourTableOfTwoHundredFiftySixEntries) {
+TEST_F(WmkBitmapRender, EightBitColourTableOfTwoHundredFiftySixEntries) {
     BitmapFile b;
     b.header(4, 1, 8);
     for (int i = 0; i < 256; ++i) {
@@ -86,7 +86,7 @@ TEST_F(BitmapRender, EightBitColourTableOfTwoHundredFiftySixEntries) {
     }
 }
 
-TEST_F(BitmapRender, FileLargerThanOneChunkIsReadWhole) {
+TEST_F(WmkBitmapRender, FileLargerThanOneChunkIsReadWhole) {
     // 200 x 60 x 3 = 36000 pixel bytes: two chunks.
     auto colour = [](int x, int y) {
         return RGB(static_cast<BYTE>(x), static_cast<BYTE>(y * 4), 99);
@@ -103,7 +103,7 @@ TEST_F(BitmapRender, FileLargerThanOneChunkIsReadWhole) {
     EXPECT_EQ(page.get(123, 30), colour(123, 30));
 }
 
-TEST_F(BitmapRender, RefusedFilesDrawNothing) {
+TEST_F(WmkBitmapRender, RefusedFilesDrawNothing) {
     BitmapFile good = BitmapFile::rgb24(8, 8, source);
     std::vector<std::pair<const char*, std::vector<BYTE>>> files;
     BitmapFile os2 = good;

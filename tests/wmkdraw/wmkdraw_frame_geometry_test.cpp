@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(FrameGeometry, PenWidthAndRingThickness) {
+TEST(WmkFrameGeometry, PenWidthAndRingThickness) {
     struct Row {
         WORD size;
         uint16_t resolution;
@@ -24,7 +24,7 @@ TEST(FrameGeometry, PenWidthAndRingThickness) {
     }
 }
 
-TEST(FrameGeometry, EllipsePointsRunLeftFirstAndTruncateTowardZero) {
+TEST(WmkFrameGeometry, EllipsePointsRunLeftFirstAndTruncateTowardZero) {
     // k * 250 = 138.07...
     std::vector<std::pair<LONG, LONG>> expected = {{111, 0},   {0, 111},   {0, 250},   {0, 388},
                                                    {111, 500}, {250, 500}, {388, 500}, {500, 388},

@@ -36,7 +36,7 @@ WMK_INFO frame_only(BYTE placeMode, BYTE frameStyle, WORD size) {
     return info;
 }
 
-TEST(FrameRender, BoxPenWidthComesFromTheSize) {
+TEST(WmkFrameRender, BoxPenWidthComesFromTheSize) {
     struct Row {
         WORD size;
         uint32_t resolution;
@@ -57,7 +57,7 @@ TEST(FrameRender, BoxPenWidthComesFromTheSize) {
     }
 }
 
-TEST(FrameRender, BoxCircleIsAnEllipseOutline) {
+TEST(WmkFrameRender, BoxCircleIsAnEllipseOutline) {
     WMK_INFO info = frame_only(kPlaceBox, kFrameCircle, 299);
     info.align = 1;
     info.boxWidth = 300;
@@ -73,7 +73,7 @@ TEST(FrameRender, BoxCircleIsAnEllipseOutline) {
     EXPECT_EQ(page.get(d / 2, d / 2), RGB(255, 255, 255));
 }
 
-TEST(FrameRender, BoxRectangleAtAnAngleRunsThroughTheRotatedCorners) {
+TEST(WmkFrameRender, BoxRectangleAtAnAngleRunsThroughTheRotatedCorners) {
     WMK_INFO info = frame_only(kPlaceBox, kFrameRect, 299);
     info.angle = 30;
     info.align = 0;
@@ -101,7 +101,7 @@ TEST(FrameRender, BoxRectangleAtAnAngleRunsThroughTheRotatedCorners) {
     EXPECT_EQ(page.get(left, top), RGB(255, 255, 255));
 }
 
-TEST(FrameRender, PageCircleRingHasTheComputedThickness) {
+TEST(WmkFrameRender, PageCircleRingHasTheComputedThickness) {
     // size 100 at 300 dpi: t = 10 * 300 * 3 / 600 = 15.
     WMK_INFO info = frame_only(0, kFrameCircle, 100);
     info.boxWidth = 700;
@@ -121,7 +121,7 @@ TEST(FrameRender, PageCircleRingHasTheComputedThickness) {
     EXPECT_NEAR(row[0], 15, 1);
 }
 
-TEST(FrameRender, PageRectangleRingIsTheMarginBand) {
+TEST(WmkFrameRender, PageRectangleRingIsTheMarginBand) {
     // size 100 at 120 dpi: margin 10 * 120 * 3 / 600 = 6.
     WMK_INFO info = frame_only(0, kFrameRect, 100);
     info.boxWidth = 400;
@@ -135,7 +135,7 @@ TEST(FrameRender, PageRectangleRingIsTheMarginBand) {
     EXPECT_EQ(page.get(0, 0), info.color);
 }
 
-TEST(FrameRender, PageRingScreenedThroughThePattern) {
+TEST(WmkFrameRender, PageRingScreenedThroughThePattern) {
     WMK_INFO info = frame_only(0, kFrameRect, 100);
     info.drawFlags = 0;
     info.boxWidth = 400;

@@ -33,7 +33,7 @@ std::string replay(const std::vector<BYTE>& types, bool outlined) {
     return r.calls;
 }
 
-TEST(PathReplay, Runs) {
+TEST(WmkPathReplay, Runs) {
     struct Row {
         std::vector<BYTE> types;
         bool outlined;

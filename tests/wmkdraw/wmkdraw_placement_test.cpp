@@ -22,7 +22,7 @@ void expect_point(const POINT& p, LONG x, LONG y) {
     EXPECT_EQ(p.y, y);
 }
 
-TEST(Turn, RightAnglesAreExactOthersComputed) {
+TEST(WmkTurn, RightAnglesAreExactOthersComputed) {
     struct Row {
         int angle;
         double cos;
@@ -41,7 +41,7 @@ TEST(Turn, RightAnglesAreExactOthersComputed) {
     EXPECT_NE(wmk::turn_of(-90).cos, 0.0);
 }
 
-TEST(BoxPlacement, AngleZeroRectangleFrameKeepsOriginAndWidensSize) {
+TEST(WmkBoxPlacement, AngleZeroRectangleFrameKeepsOriginAndWidensSize) {
     WMK_INFO info = record(kPlaceBox, kFrameRect, 0);
     info.boxX = 10;
     info.boxY = 20;
@@ -62,7 +62,7 @@ TEST(BoxPlacement, AngleZeroRectangleFrameKeepsOriginAndWidensSize) {
     expect_point(state.outer[0], 108, 68);
 }
 
-TEST(BoxPlacement, AlignmentTable) {
+TEST(WmkBoxPlacement, AlignmentTable) {
     struct Row {
         BYTE align;
         LONG x;
@@ -85,7 +85,7 @@ TEST(BoxPlacement, AlignmentTable) {
     }
 }
 
-TEST(BoxPlacement, WideFrameTopRightSitsLeftOfTheBox) {
+TEST(WmkBoxPlacement, WideFrameTopRightSitsLeftOfTheBox) {
     WMK_INFO info = record(kPlaceBox, kFrameRect, 0);
     info.align = 3;
     info.boxX = 100;
@@ -97,7 +97,7 @@ TEST(BoxPlacement, WideFrameTopRightSitsLeftOfTheBox) {
     expect_point(p.frameOrigin, 70, 0);
 }
 
-TEST(BoxPlacement, RightAngleCornersAndAnchor) {
+TEST(WmkBoxPlacement, RightAngleCornersAndAnchor) {
     WMK_INFO info = record(kPlaceBox, kFrameRect, 90);
     info.align = 1;
     info.boxWidth = 1000;
@@ -124,7 +124,7 @@ TEST(BoxPlacement, RightAngleCornersAndAnchor) {
     expect_point(p.origin, 0, 100);
 }
 
-TEST(BoxPlacement, FortyFiveDegreesUsesComputedSine) {
+TEST(WmkBoxPlacement, FortyFiveDegreesUsesComputedSine) {
     WMK_INFO info = record(kPlaceBox, kFrameNone, 45);
     info.align = 1;
     wmk::PlacementState state{};
@@ -139,7 +139,7 @@ TEST(BoxPlacement, FortyFiveDegreesUsesComputedSine) {
     EXPECT_EQ(state.inner[0].y, 85);
 }
 
-TEST(BoxPlacement, CircleFrameIsTheDiagonalAndCentresTheText) {
+TEST(WmkBoxPlacement, CircleFrameIsTheDiagonalAndCentresTheText) {
     WMK_INFO info = record(kPlaceBox, kFrameCircle, 0);
     info.align = 1;
     wmk::PlacementState state{};
@@ -159,7 +159,7 @@ TEST(BoxPlacement, CircleFrameIsTheDiagonalAndCentresTheText) {
     EXPECT_EQ(s.cy, 400);
 }
 
-TEST(PagePlacement, MarginMovesEverythingIntoThePage) {
+TEST(WmkPagePlacement, MarginMovesEverythingIntoThePage) {
     WMK_INFO info = record(0, kFrameRect, 0);
     info.boxWidth = 4000;
     info.boxHeight = 3000;
@@ -181,7 +181,7 @@ TEST(PagePlacement, MarginMovesEverythingIntoThePage) {
     EXPECT_EQ(state.page.bottom, 3001);
 }
 
-TEST(PagePlacement, SmallMarginIsRaisedToThree) {
+TEST(WmkPagePlacement, SmallMarginIsRaisedToThree) {
     WMK_INFO info = record(0, kFrameNone, 0);
     info.size = 20;
     wmk::PlacementState state{};
@@ -192,7 +192,7 @@ TEST(PagePlacement, SmallMarginIsRaisedToThree) {
     EXPECT_EQ(s.cx, 16);
 }
 
-TEST(PagePlacement, CircleFrameCentresRotatedText) {
+TEST(WmkPagePlacement, CircleFrameCentresRotatedText) {
     WMK_INFO info = record(0, kFrameCircle, 90);
     wmk::PlacementState state{};
     state.resolution = 600;

@@ -37,7 +37,7 @@ std::vector<bool> text_mask(const WMK_INFO& solid, uint32_t resolution) {
     return mask;
 }
 
-TEST(TextRender, PageModeScreenChangesOnlyBlackPatternPixelsInsideTheText) {
+TEST(WmkTextRender, PageModeScreenChangesOnlyBlackPatternPixelsInsideTheText) {
     WMK_INFO info = page_record(0);
     std::vector<bool> inside = text_mask(page_record(1), 100);
     Page page(kWidth, kHeight, wmktest::varied);
@@ -56,7 +56,7 @@ TEST(TextRender, PageModeScreenChangesOnlyBlackPatternPixelsInsideTheText) {
     EXPECT_GT(changed, 500u);
 }
 
-TEST(TextRender, PageModeSolidMakesTextPixelsPageAndColour) {
+TEST(WmkTextRender, PageModeSolidMakesTextPixelsPageAndColour) {
     WMK_INFO info = page_record(1);
     std::vector<bool> inside = text_mask(info, 100);
     Page page(kWidth, kHeight, wmktest::varied);
@@ -68,7 +68,7 @@ TEST(TextRender, PageModeSolidMakesTextPixelsPageAndColour) {
     }
 }
 
-TEST(TextRender, BoxModeChangesNothingOutsideTheBox) {
+TEST(WmkTextRender, BoxModeChangesNothingOutsideTheBox) {
     // Text far larger than the box, so that only the clip keeps it inside.
     WMK_INFO info = wmktest::text_record("Box", kPlaceBox, kFrameRect, 90);
     info.drawFlags = 1;
@@ -94,7 +94,7 @@ TEST(TextRender, BoxModeChangesNothingOutsideTheBox) {
     EXPECT_GT(inside, 200u);
 }
 
-TEST(TextRender, BoxModeMaskBlendsTextWithAnd) {
+TEST(WmkTextRender, BoxModeMaskBlendsTextWithAnd) {
     WMK_INFO info = wmktest::text_record("And", kPlaceBox, kFrameNone, 40);
     info.boxWidth = kWidth;
     info.boxHeight = kHeight;
@@ -126,7 +126,7 @@ std::vector<int> runs(const Page& page, int y, COLORREF colour) {
     return lengths;
 }
 
-TEST(TextRender, OutlinePenIsFiveInPageModeAndOneInBoxMode) {
+TEST(WmkTextRender, OutlinePenIsFiveInPageModeAndOneInBoxMode) {
     struct Row {
         BYTE placeMode;
         int pen;
@@ -149,7 +149,7 @@ TEST(TextRender, OutlinePenIsFiveInPageModeAndOneInBoxMode) {
     }
 }
 
-TEST(TextRender, FontDescriptionFromTheRecord) {
+TEST(WmkTextRender, FontDescriptionFromTheRecord) {
     WMK_INFO info = wmktest::text_record("x", kPlaceBox, kFrameNone, 1);
     info.font.lfQuality = 3;
     info.font.lfWidth = 9;
@@ -181,7 +181,7 @@ TEST(TextRender, FontDescriptionFromTheRecord) {
     EXPECT_NE(page.draw(info, 10), 0);
 }
 
-TEST(TextRender, ItalicWidthGainsAQuarterOfTheHeight) {
+TEST(WmkTextRender, ItalicWidthGainsAQuarterOfTheHeight) {
     WMK_INFO info = wmktest::text_record("Wide", kPlaceBox, kFrameRect, 40);
     info.fontStyle = kFontItalic;
     Page page(kWidth, kHeight);
@@ -197,7 +197,7 @@ TEST(TextRender, ItalicWidthGainsAQuarterOfTheHeight) {
     EXPECT_EQ(page.draw(info, 100), wmktest::packed(2 * (w / 2) + 1, 2 * (extent.cy / 2) + 1));
 }
 
-TEST(TextRender, TextFieldWithoutNulIsReadToItsEnd) {
+TEST(WmkTextRender, TextFieldWithoutNulIsReadToItsEnd) {
     WMK_INFO info = wmktest::text_record("", kPlaceBox, kFrameNone, 4);
     std::memset(info.text, 'l', sizeof info.text);
     info.boxWidth = 2000;

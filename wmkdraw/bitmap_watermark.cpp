@@ -6,6 +6,7 @@
 
 #include "platform/kernel/lfile.h"
 #include "platform/kernel/memory.h"
+#include "wmkdraw/box_clip.h"
 #include "wmkdraw/record_text.h"
 
 namespace wmk {
@@ -102,15 +103,9 @@ int32_t draw_bitmap_watermark(HDC hdc, const WMK_INFO& info, uint16_t resolution
                               PlacementState& state) {
     int saved = SaveDC(hdc);
     HRGN clip = 0;
-    if (info.placeMode == kPlaceBox) {
-        clip = CreateRectRgn(info.boxX, info.boxY,
-                             static_cast<int>(info.boxX + int64_t{info.boxWidth}),
-                             static_cast<int>(info.boxY + int64_t{info.boxHeight}));
-        if (clip == 0) {
-            RestoreDC(hdc, saved);
-            return 0;
-        }
-        SelectClipRgn(hdc, clip);
+    if (!clip_to_box(hdc, info, clip)) {
+        RestoreDC(hdc, saved);
+        return 0;
     }
     LoadedBitmap bitmap;
     int32_t drawn = 0;

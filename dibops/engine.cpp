@@ -222,15 +222,22 @@ DmmExtent DmmRowExtent(const DmmBitmap& b, const uint8_t* row, uint32_t x, uint3
 }
 
 void DmmTileColourRun(const uint8_t* tile, uint32_t x, int y, uint32_t m, uint8_t* out) {
-    const uint8_t* tileRow = tile + 96 * (static_cast<unsigned>(y) & 31);
-    size_t offset = 3 * (x & 31), done = 0;
-    const size_t total = 3 * size_t{m};
-    while (done < total) {
-        const size_t part = std::min<size_t>(96 - offset, total - done);
-        std::memcpy(out + done, tileRow + offset, part);
-        done += part;
-        offset = 0;
+    // The tile row repeated from column x's phase, so long runs copy whole
+    // periods in fixed-size blocks the compiler turns into plain stores.
+    constexpr size_t kPeriod = 96, kBlock = 2 * kPeriod;
+    const uint8_t* tileRow = tile + kPeriod * (static_cast<unsigned>(y) & 31);
+    const size_t offset = 3 * (x & 31), total = 3 * size_t{m};
+    uint8_t block[kBlock];
+    std::memcpy(block, tileRow + offset, kPeriod - offset);
+    std::memcpy(block + kPeriod - offset, tileRow, offset);
+    for (size_t at = kPeriod; at < kBlock; at += kPeriod) {
+        std::memcpy(block + at, block, kPeriod);
     }
+    size_t done = 0;
+    for (; done + kBlock <= total; done += kBlock) {
+        std::memcpy(out + done, block, kBlock);
+    }
+    std::memcpy(out + done, block, total - done);
 }
 
 void DmmColourRun(const DmmRunPlan& plan, uint8_t* drow, uint32_t x, int y, uint32_t m,

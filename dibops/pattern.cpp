@@ -1,6 +1,7 @@
 // Pattern tiles: building brushes into the caches and tile lookups.
 #include "dibops/pattern.h"
 
+#include <algorithm>
 #include <cstring>
 
 uint8_t bltPatternCache[kTileBytes];
@@ -34,8 +35,9 @@ int DmmBuildPattern(uint8_t* cache, const DmmBrush* brush, const DmmDrawMode* dr
     if (pixelMode != kMonoMode && pixelMode != kColourMode) {
         return 1;
     }
-    bool solid = brush->style == 0;
-    for (int y = 0; y < 32; ++y) {
+    const bool solid = brush->style == 0;
+    const int rows = solid ? 1 : 32;  // every row of a solid tile equals the first
+    for (int y = 0; y < rows; ++y) {
         for (int x = 0; x < 32; ++x) {
             const DmmPixel& v = solid || DmmHatchBit(brush->pattern, x, y) ? a : b;
             if (pixelMode == kMonoMode) {
@@ -47,6 +49,10 @@ int DmmBuildPattern(uint8_t* cache, const DmmBrush* brush, const DmmDrawMode* dr
                 std::memcpy(cache + kTileRowBytes * y + 3 * x, v.c, 3);
             }
         }
+    }
+    const size_t rowBytes = pixelMode == kMonoMode ? kMonoTileRowBytes : kTileRowBytes;
+    for (size_t done = rows; done < kTileSide; done *= 2) {
+        std::memcpy(cache + rowBytes * done, cache, rowBytes * std::min(done, kTileSide - done));
     }
     return 1;
 }

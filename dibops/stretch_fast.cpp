@@ -32,8 +32,9 @@ struct Sampler {
 };
 
 template <int Bits>
-void sample_run(const StretchCall& call, const uint8_t* dibRow, Sampler& at, uint32_t m,
+void sample_run(const StretchCall& call, const uint8_t* dibRow, Sampler& state, uint32_t m,
                 uint8_t* out) {
+    Sampler at = state;  // kept in registers: out may alias nothing the loop reads
     for (uint32_t i = 0; i < m; ++i, at.advance()) {
         if constexpr (Bits == 24) {
             std::memcpy(out + 3 * i, dibRow + 3 * (size_t{call.srcX} + at.k), 3);
@@ -42,6 +43,7 @@ void sample_run(const StretchCall& call, const uint8_t* dibRow, Sampler& at, uin
             std::memcpy(out + 3 * i, s.c, 3);
         }
     }
+    state = at;
 }
 
 using SampleFn = void (*)(const StretchCall&, const uint8_t*, Sampler&, uint32_t, uint8_t*);

@@ -77,7 +77,7 @@ extern "C" RASTENC_API int32_t CwacsMode1EncodeLastLine(const uint8_t* line, uin
     BitWriter writer = bit_writer_start(out);
     Mode1Registers regs;
     walk_last_line(line, width, [&](const uint8_t* a, const uint8_t* b) {
-        code_block(writer, regs, analyse_block(a, b, a, b), kLastLineFieldBits);
+        code_block(writer, regs, analyse_pair(a, b), kLastLineFieldBits);
     });
     return bit_writer_finish(writer);
 }

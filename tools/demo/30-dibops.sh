@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Draws a sample band through libdibops32 (hatched block, red disc of brush
+# spans, dashed pen rows, a 16 x 8 colour ramp enlarged tenfold, the word
+# DIBOPS as text glyphs, an inverted stripe) and draws it again with every
+# fast path switched off: both images must be identical byte for byte.
+set -euo pipefail
+: "${KSV_BUILD_DIR:?build directory}" "${KSV_DEMO_OUT:?output folder}"
+demo=$KSV_BUILD_DIR/bin/dibops_demo
+fast=$KSV_DEMO_OUT/dibops-band.ppm
+plain=$KSV_DEMO_OUT/dibops-band-plain.ppm
+
+"$demo" "$fast"
+DIBOPS_PLAIN_ONLY=1 "$demo" "$plain"
+if cmp -s "$fast" "$plain"; then
+    echo "fast and plain paths drew identical bands"
+else
+    echo "fast and plain paths differ" >&2
+    exit 1
+fi
+echo "band written to $fast (640 x 320, binary PPM)"

@@ -3,8 +3,6 @@
 
 #include <algorithm>
 
-#include "wmkdraw/page_passes.h"
-
 namespace wmk {
 namespace {
 
@@ -56,9 +54,8 @@ void add_ellipse(HDC hdc, LONG x, LONG y, LONG rx, LONG ry) {
 }
 
 // Alternate filling between the outer and the inner outline paints the band.
-void fill_ring(HDC hdc, const WMK_INFO& info, const PlacementState& state,
-               const BlendBrushes& brushes) {
-    SavedObjects saved = select_blend_fill(hdc, brushes.fillBrush);
+void fill_ring(HDC hdc, const WMK_INFO& info, const PlacementState& state, HBRUSH brush) {
+    SavedObjects saved = select_blend_fill(hdc, brush);
     if (info.frameStyle == kFrameRect) {
         const POINT* k = state.inner;
         const POINT* l = state.outer;
@@ -93,21 +90,21 @@ bool record_circle_ring(HDC hdc, const WMK_INFO& info, const PlacementState& sta
 }
 
 void draw_page_frame(HDC hdc, const WMK_INFO& info, const PlacementState& state, POINT origin,
-                     SIZE size) {
-    BlendBrushes brushes{};
-    if (!create_blend_brushes(info, brushes)) {
+                     SIZE size, PageXor& pass) {
+    FillBrush fill{};
+    if (!create_fill_brush(info, fill)) {
         return;
     }
     HGDIOBJ oldPen = SelectObject(hdc, GetStockObject(NULL_PEN));
     SetPolyFillMode(hdc, ALTERNATE);
     SetBkMode(hdc, TRANSPARENT);
-    xor_page(hdc, brushes.xorBrush, state.page);
+    enter_xor(hdc, pass);
     if (info.frameStyle != kFrameCircle || record_circle_ring(hdc, info, state, origin, size)) {
-        fill_ring(hdc, info, state, brushes);
+        fill_ring(hdc, info, state, fill.brush);
     }
-    xor_page(hdc, brushes.xorBrush, state.page);
+    leave_xor(hdc, pass);
     SelectObject(hdc, oldPen);
-    delete_blend_brushes(brushes);
+    delete_fill_brush(fill);
 }
 
 }  // namespace
@@ -144,15 +141,15 @@ std::array<POINT, 12> ellipse_points(LONG x, LONG y, LONG rx, LONG ry) {
     }};
 }
 
-void draw_frame(HDC hdc, const WMK_INFO& info, const PlacementState& state, POINT origin,
-                SIZE size) {
+void draw_frame(HDC hdc, const WMK_INFO& info, const PlacementState& state, POINT origin, SIZE size,
+                PageXor* pass) {
     if (info.frameStyle != kFrameRect && info.frameStyle != kFrameCircle) {
         return;
     }
     if (info.placeMode == kPlaceBox) {
         draw_box_frame(hdc, info, state, origin, size);
-    } else {
-        draw_page_frame(hdc, info, state, origin, size);
+    } else if (pass != nullptr) {
+        draw_page_frame(hdc, info, state, origin, size, *pass);
     }
 }
 

@@ -4,14 +4,16 @@
 
 #include <array>
 
+#include "wmkdraw/page_passes.h"
 #include "wmkdraw/placement.h"
 
 namespace wmk {
 
 // Draws the frame `info.frameStyle` asks for with frame origin `origin` and
-// size `size`; styles other than rectangle and circle draw nothing.
-void draw_frame(HDC hdc, const WMK_INFO& info, const PlacementState& state, POINT origin,
-                SIZE size);
+// size `size`; styles other than rectangle and circle draw nothing. Page-mode
+// rings blend through `pass`, which the caller made and finishes.
+void draw_frame(HDC hdc, const WMK_INFO& info, const PlacementState& state, POINT origin, SIZE size,
+                PageXor* pass);
 
 // Pen width of a box-mode frame: size / 30 / 10, at least 1.
 int frame_pen_width(const WMK_INFO& info);

@@ -1,4 +1,4 @@
-// Brushes and the XOR pass of the page-mode blend.
+// Brushes and the XOR passes of the page-mode blend.
 #include "wmkdraw/page_passes.h"
 
 namespace wmk {
@@ -13,44 +13,68 @@ HBITMAP create_screen_bitmap() {
     return CreateBitmap(kPatternSide, kPatternSide, 1, 1, bits);
 }
 
+void xor_pass(HDC hdc, const PageXor& pass) {
+    SavedObjects saved{SelectObject(hdc, pass.brush), SelectObject(hdc, GetStockObject(NULL_PEN))};
+    SetBkMode(hdc, TRANSPARENT);
+    SetROP2(hdc, R2_XORPEN);
+    Rectangle(hdc, pass.page.left, pass.page.top, pass.page.right, pass.page.bottom);
+    restore_objects(hdc, saved);
+}
+
 }  // namespace
 
-bool create_blend_brushes(const WMK_INFO& info, BlendBrushes& brushes) {
-    brushes = {};
-    brushes.xorBrush = CreateSolidBrush(info.color);
-    if (brushes.xorBrush == 0) {
-        return false;
-    }
+bool create_fill_brush(const WMK_INFO& info, FillBrush& fill) {
+    fill = {};
     if (info.drawFlags != 0) {
-        brushes.fillBrush = CreateSolidBrush(info.color);
+        fill.brush = CreateSolidBrush(info.color);
     } else {
-        brushes.pattern = create_screen_bitmap();
-        if (brushes.pattern != 0) {
-            brushes.fillBrush = CreatePatternBrush(brushes.pattern);
+        fill.pattern = create_screen_bitmap();
+        if (fill.pattern != 0) {
+            fill.brush = CreatePatternBrush(fill.pattern);
         }
     }
-    if (brushes.fillBrush == 0) {
-        delete_blend_brushes(brushes);
+    if (fill.brush == 0) {
+        delete_fill_brush(fill);
         return false;
     }
     return true;
 }
 
-void delete_blend_brushes(BlendBrushes& brushes) {
-    for (HGDIOBJ object : {brushes.fillBrush, brushes.pattern, brushes.xorBrush}) {
-        if (object != 0) {
-            DeleteObject(object);
-        }
+void delete_fill_brush(FillBrush& fill) {
+    if (fill.brush != 0) {
+        DeleteObject(fill.brush);
     }
-    brushes = {};
+    if (fill.pattern != 0) {
+        DeleteObject(fill.pattern);
+    }
+    fill = {};
 }
 
-void xor_page(HDC hdc, HBRUSH xorBrush, const RECT& page) {
-    SavedObjects saved{SelectObject(hdc, xorBrush), SelectObject(hdc, GetStockObject(NULL_PEN))};
-    SetBkMode(hdc, TRANSPARENT);
-    SetROP2(hdc, R2_XORPEN);
-    Rectangle(hdc, page.left, page.top, page.right, page.bottom);
-    restore_objects(hdc, saved);
+bool create_page_xor(const WMK_INFO& info, const PlacementState& state, PageXor& pass) {
+    pass = {CreateSolidBrush(info.color), state.page, false};
+    return pass.brush != 0;
+}
+
+void enter_xor(HDC hdc, PageXor& pass) {
+    if (!pass.xored) {
+        xor_pass(hdc, pass);
+        pass.xored = true;
+    }
+}
+
+void leave_xor(HDC hdc, PageXor& pass) {
+    if (pass.xored) {
+        xor_pass(hdc, pass);
+        pass.xored = false;
+    }
+}
+
+void finish_page_xor(HDC hdc, PageXor& pass) {
+    leave_xor(hdc, pass);
+    if (pass.brush != 0) {
+        DeleteObject(pass.brush);
+    }
+    pass = {};
 }
 
 SavedObjects select_blend_fill(HDC hdc, HBRUSH fillBrush) {

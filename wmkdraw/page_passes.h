@@ -1,11 +1,11 @@
 // The screened or solid blend shared by page-mode text and frames: the 8 x 8
-// screen pattern, the brushes of the passes and the XOR pass over the page.
+// screen pattern, the fill brush and the XOR passes over the page.
 #pragma once
 
 #include <array>
 
 #include "platform/gdi/gdi.h"
-#include "wmkdraw/wmkdraw32.h"
+#include "wmkdraw/placement.h"
 
 namespace wmk {
 
@@ -16,22 +16,33 @@ inline constexpr int kPatternSide = 8;
 inline constexpr std::array<BYTE, kPatternSide> kScreenRows = {0x7F, 0x00, 0xFF, 0x00,
                                                                0xFF, 0x00, 0xFF, 0x00};
 
-// Brushes of one three-pass blend: the solid XOR brush of passes 1 and 3 and
-// the pass-2 brush (solid when drawing opaque, else the screen pattern).
-// All are made before anything is drawn, so that a failed creation leaves
-// the page as it was instead of XORed with the colour.
-struct BlendBrushes {
-    HBRUSH xorBrush;
-    HBRUSH fillBrush;
-    HBITMAP pattern;  // 0 for a solid fill brush
+// The pass-2 brush of a blend: solid when drawing opaque, else the screen pattern.
+struct FillBrush {
+    HBRUSH brush;
+    HBITMAP pattern;  // 0 for a solid brush
 };
 
-// True when every brush was made; on failure nothing is left alive.
-bool create_blend_brushes(const WMK_INFO& info, BlendBrushes& brushes);
-void delete_blend_brushes(BlendBrushes& brushes);
+// True when the brush was made; on failure nothing is left alive.
+bool create_fill_brush(const WMK_INFO& info, FillBrush& fill);
+void delete_fill_brush(FillBrush& fill);
 
-// Pass 1 or 3: the page rectangle XORed with the colour, null pen, transparent.
-void xor_page(HDC hdc, HBRUSH xorBrush, const RECT& page);
+// Passes 1 and 3 of the page-mode blends of one call: the page rectangle
+// XORed with the colour, one brush for all of them. The brush is made
+// before anything is drawn, and whoever made it leaves the XORed state
+// before deleting it, so that no failure leaves the page XORed.
+struct PageXor {
+    HBRUSH brush;
+    RECT page;
+    bool xored;  // the page is between a pass 1 and its pass 3
+};
+
+bool create_page_xor(const WMK_INFO& info, const PlacementState& state, PageXor& pass);
+// Pass 1, unless the page is XORed already (the text left it so for its frame).
+void enter_xor(HDC hdc, PageXor& pass);
+// Pass 3, when the page is XORed.
+void leave_xor(HDC hdc, PageXor& pass);
+// Leaves the XORed state and deletes the brush.
+void finish_page_xor(HDC hdc, PageXor& pass);
 
 // Selects the pass-2 brush, the null pen and the blend modes; answers the
 // previous brush and pen for restore_objects.

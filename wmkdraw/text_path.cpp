@@ -1,6 +1,7 @@
 // The path drawer: the text outline recorded in a memory DC, fetched once,
 // replayed into the target and filled or stroked there.
 #include "platform/kernel/memory.h"
+#include "wmkdraw/fast_paths.h"
 #include "wmkdraw/page_passes.h"
 #include "wmkdraw/path_replay.h"
 #include "wmkdraw/record_text.h"
@@ -130,32 +131,37 @@ bool fill_in_box(HDC hdc, const WMK_INFO& info, const FetchedPath& path) {
     return true;
 }
 
-// XOR, fill through the pattern or solid brush with AND, XOR again: black
-// pattern pixels take the colour, everything else keeps the page.
-bool blend_on_page(HDC hdc, const WMK_INFO& info, const PlacementState& state,
-                   const FetchedPath& path) {
-    BlendBrushes brushes{};
-    if (!create_blend_brushes(info, brushes)) {
+// Pass 1 (XOR), pass 2 (fill through the pattern or solid brush with AND),
+// pass 3 (XOR again): black pattern pixels take the colour, everything else
+// keeps the page.
+bool blend_on_page(HDC hdc, const WMK_INFO& info, const FetchedPath& path, PageXor& pass) {
+    FillBrush fill{};
+    if (!create_fill_brush(info, fill)) {
         return false;
     }
-    xor_page(hdc, brushes.xorBrush, state.page);
+    enter_xor(hdc, pass);
     bool replayed = replay(hdc, path, false);
     if (replayed) {
-        SavedObjects saved = select_blend_fill(hdc, brushes.fillBrush);
+        SavedObjects saved = select_blend_fill(hdc, fill.brush);
         SetPolyFillMode(hdc, WINDING);
         FillPath(hdc);
         restore_objects(hdc, saved);
     }
-    // The second pass runs in any case: it undoes the first.
-    xor_page(hdc, brushes.xorBrush, state.page);
-    delete_blend_brushes(brushes);
+    // A page-mode frame begins with the same XOR pass that this pass 3
+    // would be, and the two cancel: the fast path leaves the page XORed
+    // for the frame instead.
+    bool frameFollows = info.frameStyle == kFrameRect || info.frameStyle == kFrameCircle;
+    if (!(replayed && frameFollows && fast_paths())) {
+        leave_xor(hdc, pass);
+    }
+    delete_fill_brush(fill);
     return replayed;
 }
 
 }  // namespace
 
-int draw_text_path(HDC hdc, const WMK_INFO& info, PlacementState& state, HFONT font,
-                   SIZE textSize) {
+int draw_text_path(HDC hdc, const WMK_INFO& info, PlacementState& state, HFONT font, SIZE textSize,
+                   PageXor* pass) {
     Placement placement = place(info, state, textSize);
     FetchedPath path;
     if (!fetch_text_path(info, font, placement.origin, path)) {
@@ -167,7 +173,7 @@ int draw_text_path(HDC hdc, const WMK_INFO& info, PlacementState& state, HFONT f
     } else if (info.placeMode == kPlaceBox) {
         painted = fill_in_box(hdc, info, path);
     } else {
-        painted = blend_on_page(hdc, info, state, path);
+        painted = pass != nullptr && blend_on_page(hdc, info, path, *pass);
     }
     free_path(path);
     return painted ? 1 : 0;

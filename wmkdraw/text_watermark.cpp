@@ -58,9 +58,17 @@ int32_t draw_text_watermark(HDC hdc, const WMK_INFO& info, uint16_t resolution,
 
     SIZE placed = textSize;
     Placement placement = place(info, state, placed);
-    int drawn = draw_text_path(hdc, info, state, font, textSize);
-    if (drawn != 0) {
-        draw_frame(hdc, info, state, placement.frameOrigin, placement.frameSize);
+    // Page-mode fills blend through XOR passes over the page rectangle.
+    PageXor pass{};
+    bool blends = info.placeMode != kPlaceBox && info.frameStyle != kFrameOutline;
+    int drawn = 0;
+    if (!blends || create_page_xor(info, state, pass)) {
+        PageXor* blend = blends ? &pass : nullptr;
+        drawn = draw_text_path(hdc, info, state, font, textSize, blend);
+        if (drawn != 0) {
+            draw_frame(hdc, info, state, placement.frameOrigin, placement.frameSize, blend);
+        }
+        finish_page_xor(hdc, pass);
     }
     SelectObject(hdc, oldFont);
     DeleteObject(font);

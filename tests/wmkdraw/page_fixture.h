@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -89,7 +90,7 @@ inline WMK_INFO text_record(const char* text, BYTE placeMode, BYTE frameStyle, W
     info.color = RGB(0x30, 0x90, 0xC0);
     info.font.lfCharSet = SHIFTJIS_CHARSET;
     std::strcpy(info.font.lfFaceName, "IPAexGothic");
-    std::strncpy(info.text, text, sizeof info.text);
+    std::memcpy(info.text, text, std::min(std::strlen(text), sizeof info.text));
     return info;
 }
 

@@ -47,7 +47,7 @@ int16_t DMM_API DMM32_OutputPen(const DmmBitmap* bitmap, int16_t y, const DmmPen
         return 0;
     }
     DmmForEachSpan(call.row, spans, count, clip,
-                   [&](int first, int last) { DmmPenSpanPlain(call, first, last); });
+                   [&](int first, int last) { DmmPenSpanRun(call, first, last); });
     return 0;
 }
 

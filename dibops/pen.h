@@ -9,6 +9,7 @@
 // Everything pen output decides once per call.
 struct PenCall {
     const DmmBitmap* bitmap;
+    int16_t y;
     uint8_t* row;  // null when the row has no scan line
     uint32_t styleMask;
     DmmColor textColor, backColor;
@@ -24,3 +25,6 @@ bool DmmPenSetUp(PenCall& call, const DmmBitmap* bitmap, int16_t y, const DmmPen
 
 // Columns first..last of the row, pixel by pixel.
 void DmmPenSpanPlain(const PenCall& call, int first, int last);
+
+// Columns first..last through the fast path when it takes them, else plain.
+void DmmPenSpanRun(const PenCall& call, int first, int last);

@@ -8,6 +8,7 @@ bool DmmPenSetUp(PenCall& call, const DmmBitmap* bitmap, int16_t y, const DmmPen
                  const DmmDrawMode* drawMode) {
     const int mode = DmmModeOf(DmmFormatOf(*bitmap));
     call = PenCall{bitmap,
+                   y,
                    nullptr,
                    pen->styleMask,
                    drawMode->textColor,

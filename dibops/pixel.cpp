@@ -24,7 +24,7 @@ bool equals(const uint8_t* p, const DmmColor& c) {
 }  // namespace
 
 uint8_t* DmmScanLine(const DmmBitmap* bitmap, int16_t y) {
-    if (y < 0 || static_cast<uint16_t>(y) >= bitmap->height) {
+    if (y < 0 || static_cast<uint16_t>(y) >= bitmap->height || bitmap->bits == nullptr) {
         return nullptr;
     }
     int s = bitmap->segmentFlag != 0 ? bitmap->scansPerSegment : bitmap->height;

@@ -61,7 +61,8 @@ constexpr DmmPixel DmmWorking(const Colour& c) {
     return {{c.blue, c.green, c.red}};
 }
 
-// Address of row y, or null when y is negative or not below height.
+// Address of row y, or null when y is negative or not below height (or the
+// record has no bits).
 uint8_t* DmmScanLine(const DmmBitmap* bitmap, int16_t y);
 
 // Reads column x of row into out in pixelMode: 0, or -1 (out unchanged) when

@@ -237,6 +237,38 @@ TEST(DibDifferential, BrushOutput) {
     }
 }
 
+TEST(DibDifferential, PenOutput) {
+    const uint32_t base = BaseSeed(4);
+    for (uint32_t i = 0; i < Cases(3000); ++i) {
+        const uint32_t seed = base + i;
+        Random r(seed);
+        const DmmDrawMode mode =
+            MakeDrawMode(int16_t(r.Chance(5) ? r.In(-2, 20) : r.In(1, 16)),
+                         int16_t(r.Chance(50) ? 2 : 1), RandomColour(r), RandomColour(r));
+        auto band = RandomBand(r, mode.backColor, true);
+        DmmPen pen{};
+        pen.style = int16_t(r.Chance(40) ? 0 : r.In(1, 5));
+        pen.styleMask = r.Chance(20) ? 0xFFFFFFFF : static_cast<uint32_t>(r.engine());
+        const DmmColor c = RandomColour(r);
+        pen.color = {c.red, c.green, c.blue};
+        const int w = band->bitmap.width;
+        std::vector<DmmSpan> spans(size_t(r.In(0, 5)));
+        for (DmmSpan& s : spans) {
+            s = {Coordinate(r, w), Coordinate(r, w)};
+        }
+        const DmmRect clip{Coordinate(r, w), 0, Coordinate(r, w), 0};
+        const bool clipped = r.Chance(40);
+        const int16_t y = Coordinate(r, band->bitmap.height);
+        Compare(seed, {band.get()}, [&] {
+            DMM32_OutputPen(&band->bitmap, y, &pen, spans.data(), uint16_t(spans.size()),
+                            clipped ? &clip : nullptr, &mode);
+        });
+        if (HasFatalFailure()) {
+            return;
+        }
+    }
+}
+
 struct RandomDib {
     std::vector<uint8_t> info, bits;
     int width, height;

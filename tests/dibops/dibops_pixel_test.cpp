@@ -28,6 +28,8 @@ TEST(DibPixel, ScanLinesOfSegmentedAndPlainBitmaps) {
 
     seg.bitmap.scansPerSegment = 0;  // no scan lines per segment: no rows at all
     EXPECT_EQ(DmmScanLine(&seg.bitmap, 0), nullptr);
+    plain.bitmap.bits = nullptr;  // a record without bits has no rows
+    EXPECT_EQ(DmmScanLine(&plain.bitmap, 2), nullptr);
 }
 
 TEST(DibPixel, ReaderInBothModes) {

@@ -34,17 +34,17 @@ TEST(Manual, OpensTheDefaultPrintersPortAndWatchesIt) {
     PortContext c = manual_context(service.hwnd, result);
     ASSERT_EQ(result, 1);
     EXPECT_STREQ(c.portName, "LPT2:");
-    EXPECT_EQ(c.portId, 1u);
-    EXPECT_EQ(c.openCount, 1u);
-    EXPECT_EQ(c.watchInterval, 3000u);
-    EXPECT_EQ(c.watchTimer, 102u);
+    EXPECT_EQ(uint32_t{c.portId}, 1u);
+    EXPECT_EQ(uint32_t{c.openCount}, 1u);
+    EXPECT_EQ(uint32_t{c.watchInterval}, 3000u);
+    EXPECT_EQ(uint32_t{c.watchTimer}, 102u);
     uint32_t interval = 0;
     EXPECT_EQ(GetWatch(service.hwnd, 1, interval), 1);
     EXPECT_EQ(interval, 3000u);
 
     std::string same = "LPT2";
     EXPECT_EQ(ManOpen(service.hwnd, same), 1);
-    EXPECT_EQ(manual_context(service.hwnd, result).openCount, 2u);
+    EXPECT_EQ(uint32_t{manual_context(service.hwnd, result).openCount}, 2u);
     SetError(service.hwnd, 0, 0);
     std::string other = "LPT3";
     EXPECT_EQ(ManOpen(service.hwnd, other), 0);
@@ -52,7 +52,7 @@ TEST(Manual, OpensTheDefaultPrintersPortAndWatchesIt) {
     EXPECT_EQ(service.error_of(1), 0u);
 
     EXPECT_EQ(ManClose(service.hwnd), 1);
-    EXPECT_EQ(manual_context(service.hwnd, result).openCount, 1u);
+    EXPECT_EQ(uint32_t{manual_context(service.hwnd, result).openCount}, 1u);
     uint32_t lpt1 = 0;
     ASSERT_EQ(OpenPort(service.hwnd, "LPT1", lpt1), 1);  // keeps the service running
     EXPECT_EQ(ManClose(service.hwnd), 1);
@@ -117,7 +117,7 @@ TEST(Manual, DeletingTheManualPortClearsIt) {
     ASSERT_EQ(OpenPort(service.hwnd, "LPT1", lpt1), 1);
     ASSERT_EQ(ClosePort(service.hwnd, 1), 1);  // the manual port stays set at count 0
     LRESULT result = 0;
-    EXPECT_EQ(manual_context(service.hwnd, result).openCount, 0u);
+    EXPECT_EQ(uint32_t{manual_context(service.hwnd, result).openCount}, 0u);
     EXPECT_EQ(result, 1);
     EXPECT_EQ(DeletePort(service.hwnd, "LPT2"), 1);
     manual_context(service.hwnd, result);

@@ -41,11 +41,11 @@ TEST(Ports, ClassificationOfNames) {
     }
     for (uint32_t id = 1; id <= 5; ++id) {
         PortContext c = context_of(service.hwnd, id);
-        EXPECT_EQ(c.isLocal, cases[id - 1].isLocal) << c.portName;
-        EXPECT_EQ(c.printerStatus.portIsLocal, c.isLocal);
-        EXPECT_EQ(c.portId, id);
+        EXPECT_EQ(uint32_t{c.isLocal}, cases[id - 1].isLocal) << c.portName;
+        EXPECT_EQ(uint32_t{c.printerStatus.portIsLocal}, uint32_t{c.isLocal});
+        EXPECT_EQ(uint32_t{c.portId}, id);
     }
-    EXPECT_EQ(context_of(service.hwnd, 0).isLocal, 1u);
+    EXPECT_EQ(uint32_t{context_of(service.hwnd, 0).isLocal}, 1u);
 }
 
 TEST(Ports, ThirtyTwoPortsAndSlotReuse) {
@@ -55,7 +55,7 @@ TEST(Ports, ThirtyTwoPortsAndSlotReuse) {
     }
     EXPECT_EQ(AddPort(service.hwnd, "P32"), 0);
     EXPECT_EQ(service.error_of(0), 12u);
-    EXPECT_EQ(context_of(service.hwnd, 31).portId, 31u);
+    EXPECT_EQ(uint32_t{context_of(service.hwnd, 31).portId}, 31u);
     ASSERT_EQ(DeletePort(service.hwnd, "P5"), 1);
     ASSERT_EQ(AddPort(service.hwnd, "NEW"), 1);
     EXPECT_EQ(std::string(context_of(service.hwnd, 5).portName), "NEW");
@@ -75,11 +75,11 @@ TEST(Ports, HandlesCarryTheOpenCountAndTheHighHalfIsIgnored) {
     EXPECT_EQ(service.error_of(1), 61u);
     EXPECT_EQ(service.error_of(0x7FFF0001u), 61u);
     PortContext c = context_of(service.hwnd, second);
-    EXPECT_EQ(c.openCount, 2u);
-    EXPECT_EQ(c.opened, 1u);
-    EXPECT_EQ(c.printerStatus.status, 99u);  // reset by the first open
-    EXPECT_EQ(c.needFullStatus, 1u);
-    EXPECT_EQ(c.needInfoRead, 1u);
+    EXPECT_EQ(uint32_t{c.openCount}, 2u);
+    EXPECT_EQ(uint32_t{c.opened}, 1u);
+    EXPECT_EQ(uint32_t{c.printerStatus.status}, 99u);  // reset by the first open
+    EXPECT_EQ(uint32_t{c.needFullStatus}, 1u);
+    EXPECT_EQ(uint32_t{c.needInfoRead}, 1u);
     ClosePort(service.hwnd, first);
     ClosePort(service.hwnd, second);
 }
@@ -91,7 +91,7 @@ TEST(Ports, OpenCountSaturatesAt7FFF) {
         ASSERT_EQ(OpenPort(service.hwnd, "LPT1", handle), 1);
     }
     EXPECT_EQ(handle, 0x7FFF0000u);
-    EXPECT_EQ(context_of(service.hwnd, 0).openCount, 0x7FFFu);
+    EXPECT_EQ(uint32_t{context_of(service.hwnd, 0).openCount}, 0x7FFFu);
 }
 
 TEST(Ports, FailuresAndTheirCodes) {

@@ -1,11 +1,12 @@
 // Speed of text watermarks on a 600 dpi A4 page and on a band, against two
 // XOR passes over the page as the floor. A circle frame adds its own two
-// passes, so the framed page-mode watermark costs at least twice the floor.
+// passes; the fast path cancels the pair between text and frame.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 
 #include "platform/gdi/gdi.h"
+#include "wmkdraw/fast_paths.h"
 #include "wmkdraw/wmkdraw32.h"
 
 namespace {
@@ -48,7 +49,9 @@ WMK_INFO text_watermark(BYTE placeMode, BYTE frameStyle, int16_t angle, WORD siz
     return info;
 }
 
+// state.range(0) 0 runs the plain path: four XOR passes instead of two.
 void BM_PageCircleWatermark(benchmark::State& state) {
+    wmk::set_fast_paths(state.range(0) != 0);
     Page page(kPageWidth, kPageHeight);
     WMK_INFO info = text_watermark(0, kFrameCircle, 30, 96);
     info.boxWidth = kPageWidth;
@@ -58,8 +61,9 @@ void BM_PageCircleWatermark(benchmark::State& state) {
         WMK_Draw32(page.dc, &info, 600, &result);
         benchmark::DoNotOptimize(result);
     }
+    wmk::set_fast_paths(true);
 }
-BENCHMARK(BM_PageCircleWatermark)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageCircleWatermark)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // Without a frame: the two XOR passes of the text alone.
 void BM_PageTextWatermark(benchmark::State& state) {

@@ -17,9 +17,9 @@
 // `placeMode`: box mode places the watermark inside the box and clips to it;
 // every other value is page mode.
 inline constexpr BYTE kPlaceBox = 1;
-// `drawFlags`: bit 7 selects the bitmap watermark; bits 0 to 6 ask for opaque drawing.
+// `drawFlags`: bit 7 selects the bitmap watermark; any other bit asks for
+// opaque drawing (text: copy instead of AND; bitmap: copy unless exactly 0x80).
 inline constexpr BYTE kDrawBitmap = 0x80;
-inline constexpr BYTE kDrawOpaqueMask = 0x7F;
 // `frameStyle`.
 inline constexpr BYTE kFrameNone = 0;
 inline constexpr BYTE kFrameRect = 1;

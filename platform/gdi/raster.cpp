@@ -80,38 +80,43 @@ int next_bit(const uint32_t* words, int x, int w, bool set) {
     return std::min(w, index * 32 + std::countr_zero(bits));
 }
 
-// Renders the geometry into a 1-bit mask over `box` and paints its runs.
+// Masks are made in tiles: cairo images stop at 32767 pixels a side, and a
+// tile of this size holds 8 MB of mask at most.
+constexpr int kMaskTile = 8192;
+
+// Renders the geometry into 1-bit masks over `box` and paints their runs.
 template <typename Draw>
 void mask_spans(Painter& painter, const RECT& box, Draw draw) {
     static_assert(std::endian::native == std::endian::little);
-    if (box.left >= box.right || box.top >= box.bottom) {
-        return;
-    }
-    const int w = box.right - box.left;
-    const int h = box.bottom - box.top;
-    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A1, w, h);
-    if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(mask);
-        return;
-    }
-    cairo_t* cr = cairo_create(mask);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    cairo_translate(cr, -box.left, -box.top);
-    draw(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(mask);
-    const uint8_t* data = cairo_image_surface_get_data(mask);
-    const int stride = cairo_image_surface_get_stride(mask);
-    for (int y = 0; y < h; ++y) {
-        const auto* row =
-            reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(stride) * y);
-        for (int x = next_bit(row, 0, w, true); x < w;) {
-            const int end = next_bit(row, x, w, false);
-            painter.span(box.top + y, box.left + x, box.left + end);
-            x = end < w ? next_bit(row, end, w, true) : w;
+    for (LONG top = box.top; top < box.bottom; top += kMaskTile) {
+        for (LONG left = box.left; left < box.right; left += kMaskTile) {
+            const int w = static_cast<int>(std::min<int64_t>(kMaskTile, int64_t{box.right} - left));
+            const int h = static_cast<int>(std::min<int64_t>(kMaskTile, int64_t{box.bottom} - top));
+            cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A1, w, h);
+            if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
+                cairo_surface_destroy(mask);
+                return;
+            }
+            cairo_t* cr = cairo_create(mask);
+            cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+            cairo_translate(cr, -left, -top);
+            draw(cr);
+            cairo_destroy(cr);
+            cairo_surface_flush(mask);
+            const uint8_t* data = cairo_image_surface_get_data(mask);
+            const int stride = cairo_image_surface_get_stride(mask);
+            for (int y = 0; y < h; ++y) {
+                const auto* row =
+                    reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(stride) * y);
+                for (int x = next_bit(row, 0, w, true); x < w;) {
+                    const int end = next_bit(row, x, w, false);
+                    painter.span(top + y, left + x, left + end);
+                    x = end < w ? next_bit(row, end, w, true) : w;
+                }
+            }
+            cairo_surface_destroy(mask);
         }
     }
-    cairo_surface_destroy(mask);
 }
 
 // Pixels of a GDI line from a to b, without b: one per step along the

@@ -66,6 +66,16 @@ TEST_F(Fill, PolygonAndFilledPathExcludeRightAndBottomEdges) {
     EXPECT_EQ(GetPath(q.dc, nullptr, nullptr, 0), -1) << "a filled path is used up";
 }
 
+TEST_F(Fill, WideSurfacesFillAcrossMaskTilesWithoutSeams) {
+    Page p(9000, 3);
+    Tools t(p.dc, CreateSolidBrush(kRed), static_cast<HPEN>(GetStockObject(NULL_PEN)));
+    const POINT box[4] = {{8100, 0}, {8300, 0}, {8300, 2}, {8100, 2}};
+    Polygon(p.dc, box, 4);
+    EXPECT_EQ(p.count(kRed, 8000, 0, 8400, 3), 400);
+    EXPECT_EQ(p.at(8191, 1), kRed);
+    EXPECT_EQ(p.at(8192, 1), kRed);
+}
+
 TEST_F(Fill, OnePixelPenRectangleOutlinesTheOuterPixels) {
     Page p(12, 12);
     Tools t(p.dc, static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)), CreatePen(PS_SOLID, 1, kBlack));

@@ -69,11 +69,10 @@ TEST_F(Fill, PolygonAndFilledPathExcludeRightAndBottomEdges) {
 TEST_F(Fill, WideSurfacesFillAcrossMaskTilesWithoutSeams) {
     Page p(9000, 3);
     Tools t(p.dc, CreateSolidBrush(kRed), static_cast<HPEN>(GetStockObject(NULL_PEN)));
-    const POINT box[4] = {{8100, 0}, {8300, 0}, {8300, 2}, {8100, 2}};
+    const POINT box[4] = {{100, 0}, {8900, 0}, {8900, 2}, {100, 2}};
     Polygon(p.dc, box, 4);
-    EXPECT_EQ(p.count(kRed, 8000, 0, 8400, 3), 400);
-    EXPECT_EQ(p.at(8191, 1), kRed);
-    EXPECT_EQ(p.at(8192, 1), kRed);
+    EXPECT_EQ(p.count(kRed), 8800 * 2);
+    EXPECT_EQ(p.count(kRed, 100, 0, 8900, 2), 8800 * 2);
 }
 
 TEST_F(Fill, OnePixelPenRectangleOutlinesTheOuterPixels) {

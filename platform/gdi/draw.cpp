@@ -69,7 +69,7 @@ BOOL MoveToEx(HDC hdc, int x, int y, POINT* previous) {
     }
     dc->state.position = {x, y};
     if (dc->path.open()) {
-        dc->path.move_to({x, y});
+        dc->path.move_to();
     }
     return TRUE;
 }

@@ -38,9 +38,9 @@ public:
     void end() { state_ = State::Closed; }
     void discard();
 
-    // Drawing calls inside the bracket. `from` is the current position: a
-    // figure that is not started yet starts there.
-    void move_to(POINT p);
+    // Drawing calls inside the bracket. A move ends the figure; the next one
+    // starts at `from`, the current position when it is drawn.
+    void move_to() { figureOpen_ = false; }
     void line_to(POINT from, POINT p);
     void bezier_to(POINT from, const POINT* points, size_t count);  // count % 3 == 0
     bool close_figure();

@@ -44,21 +44,6 @@ inline BlockAnalysis analyse_block(const uint8_t* a, const uint8_t* b, const uin
     };
 }
 
-// A pixel pair of a last line, with the last-line formulas: the sums are
-// twice the pair sums (so the two-line indexes apply unchanged), gv and gd
-// are 0, and gh = ((Ra - Rb) / 2 + (Ba - Bb) / 2 + Ga - Gb) / 2.
-inline BlockAnalysis analyse_pair(const uint8_t* a, const uint8_t* b) {
-    const int ra = a[kR], rb = b[kR], ga = a[kG], gb = b[kG], ba = a[kB], bb = b[kB];
-    return {
-        2 * (ra + rb),
-        2 * (ga + gb),
-        2 * (ba + bb),
-        0,
-        ((ra - rb) / 2 + (ba - bb) / 2 + ga - gb) / 2,
-        0,
-    };
-}
-
 inline bool is_flat(const BlockAnalysis& block) {
     return std::abs(block.gv) < 9 && std::abs(block.gh) < 9 && std::abs(block.gd) < 18;
 }

@@ -7,7 +7,7 @@
 
 #include "rastenc/bit_writer.h"
 #include "rastenc/block_analysis.h"
-#include "rastenc/block_walk.h"
+#include "rastenc/block_analysis_simd.h"
 #include "rastenc/rastenc32.h"
 #include "rastenc/tables/diff_codes.h"
 #include "rastenc/tables/quantisers.h"
@@ -60,10 +60,9 @@ extern "C" RASTENC_API int32_t CwacsMode2Encode(const uint8_t* line, uint16_t st
                                                 uint16_t, uint16_t width) {
     BitWriter writer = bit_writer_start(out);
     Mode2Registers regs;
-    walk_two_lines(line, stride, width,
-                   [&](const uint8_t* a, const uint8_t* b, const uint8_t* c, const uint8_t* d) {
-                       code_block(writer, regs, analyse_block(a, b, c, d), kTwoLineFieldBits);
-                   });
+    walk_analysed(line, line + stride, width, [&](const BlockAnalysis& block) {
+        code_block(writer, regs, block, kTwoLineFieldBits);
+    });
     return bit_writer_finish(writer);
 }
 
@@ -73,8 +72,8 @@ extern "C" RASTENC_API int32_t CwacsMode2EncodeLastLine(const uint8_t* line, uin
                                                         uint16_t, uint16_t width) {
     BitWriter writer = bit_writer_start(out);
     Mode2Registers regs;
-    walk_last_line(line, width, [&](const uint8_t* a, const uint8_t* b) {
-        code_block(writer, regs, analyse_pair(a, b), kLastLineFieldBits);
+    walk_analysed(line, line, width, [&](const BlockAnalysis& block) {
+        code_block(writer, regs, block, kLastLineFieldBits);
     });
     return bit_writer_finish(writer);
 }

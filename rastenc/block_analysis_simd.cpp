@@ -1,0 +1,112 @@
+// SSSE3 analysis of eight 2x2 blocks: the pixels' bytes are gathered into
+// 16-bit lanes with byte shuffles (lane k = block k), then the sums and
+// gradients are formed lane-wise with the same truncating divisions.
+#include "rastenc/block_analysis_simd.h"
+
+#include <tmmintrin.h>
+
+#include <array>
+#include <cstddef>
+
+namespace rastenc {
+namespace {
+
+constexpr unsigned kSpanBytes = 2 * kPixelBytes * kSimdBlocks;  // 48 bytes of one line
+
+// Shuffle masks: mask[offset][part] moves byte 6k + offset of the 48-byte
+// span, when it lies in 16-byte part `part`, to the low byte of lane k;
+// every other byte becomes 0.
+using Masks = std::array<std::array<std::array<int8_t, 16>, 3>, 6>;
+
+consteval Masks make_masks() {
+    Masks masks{};
+    for (unsigned offset = 0; offset < 6; ++offset) {
+        for (unsigned part = 0; part < 3; ++part) {
+            for (unsigned k = 0; k < kSimdBlocks; ++k) {
+                const unsigned position = 6 * k + offset;
+                const bool inside = position >= 16 * part && position < 16 * part + 16;
+                masks[offset][part][2 * k] =
+                    inside ? static_cast<int8_t>(position - 16 * part) : int8_t{-128};
+                masks[offset][part][2 * k + 1] = -128;
+            }
+        }
+    }
+    return masks;
+}
+
+alignas(16) constexpr Masks kMasks = make_masks();
+
+struct Span {
+    __m128i part[3];
+};
+
+__attribute__((target("ssse3"))) inline Span load_span(const uint8_t* bytes) {
+    return {{_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)),
+             _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16)),
+             _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 32))}};
+}
+
+// Byte `offset` (0..5) of every block's first-pixel-and-second-pixel group.
+__attribute__((target("ssse3"))) inline __m128i gather(const Span& span, unsigned offset) {
+    const auto mask = [&](unsigned part) {
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(kMasks[offset][part].data()));
+    };
+    return _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(span.part[0], mask(0)),
+                                     _mm_shuffle_epi8(span.part[1], mask(1))),
+                        _mm_shuffle_epi8(span.part[2], mask(2)));
+}
+
+// Division truncating toward zero by 2 and by 4.
+__attribute__((target("ssse3"))) inline __m128i half(__m128i x) {
+    return _mm_srai_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 15)), 1);
+}
+__attribute__((target("ssse3"))) inline __m128i quarter(__m128i x) {
+    return _mm_srai_epi16(_mm_add_epi16(x, _mm_and_si128(_mm_srai_epi16(x, 15), _mm_set1_epi16(3))),
+                          2);
+}
+
+// Per colour byte: the block sum and the vertical, horizontal and diagonal
+// combinations a + b - c - d, a - b + c - d, a - b - c + d.
+struct Combinations {
+    __m128i sum, vertical, horizontal, diagonal;
+};
+
+__attribute__((target("ssse3"))) inline Combinations combine(const Span& upper, const Span& lower,
+                                                             unsigned channel) {
+    const __m128i a = gather(upper, channel), b = gather(upper, channel + kPixelBytes);
+    const __m128i c = gather(lower, channel), d = gather(lower, channel + kPixelBytes);
+    const __m128i top = _mm_add_epi16(a, b), bottom = _mm_add_epi16(c, d);
+    const __m128i topDiff = _mm_sub_epi16(a, b), bottomDiff = _mm_sub_epi16(c, d);
+    return {_mm_add_epi16(top, bottom), _mm_sub_epi16(top, bottom),
+            _mm_add_epi16(topDiff, bottomDiff), _mm_sub_epi16(topDiff, bottomDiff)};
+}
+
+__attribute__((target("ssse3"))) inline void store(int16_t* to, __m128i v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), v);
+}
+
+}  // namespace
+
+bool simd_analysis_available() {
+    return __builtin_cpu_supports("ssse3") != 0;
+}
+
+__attribute__((target("ssse3"))) void analyse_eight_blocks(const uint8_t* upper,
+                                                           const uint8_t* lower,
+                                                           BlockAnalysis8& out) {
+    static_assert(kSpanBytes == 48);
+    const Span up = load_span(upper), down = load_span(lower);
+    const Combinations r = combine(up, down, kR), g = combine(up, down, kG),
+                       b = combine(up, down, kB);
+    store(out.sR, r.sum);
+    store(out.sG, g.sum);
+    store(out.sB, b.sum);
+    store(out.gv, half(_mm_add_epi16(_mm_add_epi16(half(g.vertical), quarter(r.vertical)),
+                                     quarter(b.vertical))));
+    store(out.gh, half(_mm_add_epi16(_mm_add_epi16(half(g.horizontal), quarter(r.horizontal)),
+                                     quarter(b.horizontal))));
+    store(out.gd,
+          _mm_add_epi16(_mm_add_epi16(half(g.diagonal), quarter(r.diagonal)), quarter(b.diagonal)));
+}
+
+}  // namespace rastenc

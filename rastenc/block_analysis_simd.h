@@ -1,0 +1,62 @@
+// Block analysis of eight 2x2 blocks at once with SSSE3, for the Mode 1 and
+// Mode 2 encoders: the same sums and gradients as analyse_block(), computed
+// in 16-bit lanes. Used when the processor has SSSE3; the plain per-block
+// analysis covers everything else and the blocks left over.
+#pragma once
+
+#include <cstdint>
+
+#include "rastenc/block_analysis.h"
+#include "rastenc/block_walk.h"
+
+namespace rastenc {
+
+inline constexpr unsigned kSimdBlocks = 8;
+
+// Quantities of kSimdBlocks blocks, one array per quantity.
+struct BlockAnalysis8 {
+    int16_t sR[kSimdBlocks], sG[kSimdBlocks], sB[kSimdBlocks];
+    int16_t gv[kSimdBlocks], gh[kSimdBlocks], gd[kSimdBlocks];
+};
+
+// True when analyse_eight_blocks() can run on this processor.
+bool simd_analysis_available();
+
+// Analyses the blocks of the 16 pixels (48 bytes) at `upper` and at
+// `lower`. For a last line, `lower` is `upper`: a pixel pair is the block
+// whose lower line repeats the upper one.
+void analyse_eight_blocks(const uint8_t* upper, const uint8_t* lower, BlockAnalysis8& out);
+
+inline BlockAnalysis block_of(const BlockAnalysis8& blocks, unsigned k) {
+    return {blocks.sR[k], blocks.sG[k], blocks.sB[k], blocks.gv[k], blocks.gh[k], blocks.gd[k]};
+}
+
+// Calls code(analysis) for every block of a line pair (or, with `lower`
+// equal to `line`, of one line), in order: whole runs of eight blocks
+// through the SSSE3 analysis when available, the rest (and an odd width's
+// final block) through analyse_block().
+template <class Code>
+inline void walk_analysed(const uint8_t* line, const uint8_t* lower, uint16_t width, Code&& code) {
+    uint32_t left = pair_block_count(width);
+    if (left >= kSimdBlocks && simd_analysis_available()) {
+        BlockAnalysis8 eight;
+        for (; left >= kSimdBlocks; left -= kSimdBlocks) {
+            analyse_eight_blocks(line, lower, eight);
+            for (unsigned k = 0; k < kSimdBlocks; ++k) {
+                code(block_of(eight, k));
+            }
+            line += 2 * kPixelBytes * kSimdBlocks;
+            lower += 2 * kPixelBytes * kSimdBlocks;
+        }
+    }
+    for (; left > 0; --left) {
+        code(analyse_block(line, line + kPixelBytes, lower, lower + kPixelBytes));
+        line += 2 * kPixelBytes;
+        lower += 2 * kPixelBytes;
+    }
+    if ((width & 1u) != 0) {
+        code(analyse_block(line, line, lower, lower));
+    }
+}
+
+}  // namespace rastenc

@@ -1,0 +1,59 @@
+// The eight-block SSSE3 analysis against the plain per-block analysis, on
+// random lines from a seed (printed on failure) biased toward 0 and 255.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "rastenc/block_analysis.h"
+#include "rastenc/block_analysis_simd.h"
+
+namespace {
+
+using namespace rastenc;
+
+std::vector<uint8_t> random_span(std::mt19937& rng) {
+    std::uniform_int_distribution<int> byte(0, 255), pick(0, 3);
+    std::vector<uint8_t> v(48);
+    for (uint8_t& x : v) {
+        const int p = pick(rng);
+        x = p == 0 ? 0 : p == 1 ? 255 : static_cast<uint8_t>(byte(rng));
+    }
+    return v;
+}
+
+void expect_same(const BlockAnalysis& plain, const BlockAnalysis& fast, uint32_t seed, unsigned k) {
+    EXPECT_EQ(plain.sR, fast.sR) << "seed " << seed << " block " << k;
+    EXPECT_EQ(plain.sG, fast.sG) << "seed " << seed << " block " << k;
+    EXPECT_EQ(plain.sB, fast.sB) << "seed " << seed << " block " << k;
+    EXPECT_EQ(plain.gv, fast.gv) << "seed " << seed << " block " << k;
+    EXPECT_EQ(plain.gh, fast.gh) << "seed " << seed << " block " << k;
+    EXPECT_EQ(plain.gd, fast.gd) << "seed " << seed << " block " << k;
+}
+
+TEST(RastencSimdAnalysis, SameQuantitiesAsThePlainAnalysis) {
+    if (!simd_analysis_available()) {
+        GTEST_SKIP() << "no SSSE3 on this processor";
+    }
+    std::mt19937 seeds(1217);
+    for (int round = 0; round < 20000; ++round) {
+        const uint32_t seed = seeds();
+        std::mt19937 rng(seed);
+        const std::vector<uint8_t> upper = random_span(rng), lower = random_span(rng);
+        BlockAnalysis8 pair{}, single{};
+        analyse_eight_blocks(upper.data(), lower.data(), pair);
+        analyse_eight_blocks(upper.data(), upper.data(), single);
+        for (unsigned k = 0; k < kSimdBlocks; ++k) {
+            const uint8_t* a = &upper[6 * k];
+            const uint8_t* c = &lower[6 * k];
+            expect_same(analyse_block(a, a + 3, c, c + 3), block_of(pair, k), seed, k);
+            expect_same(analyse_block(a, a + 3, a, a + 3), block_of(single, k), seed, k);
+        }
+        if (HasFailure()) {
+            return;
+        }
+    }
+}
+
+}  // namespace

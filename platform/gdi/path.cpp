@@ -40,10 +40,6 @@ void PathRecorder::start_figure(POINT from) {
     }
 }
 
-void PathRecorder::move_to(POINT) {
-    figureOpen_ = false;
-}
-
 void PathRecorder::line_to(POINT from, POINT p) {
     start_figure(from);
     points_.push_back(p);

@@ -56,6 +56,9 @@ LRESULT call_window(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return w->proc(hwnd, message, wParam, lParam);
 }
 
+RemoteWindow::RemoteWindow(Identity id)
+    : WindowObject(true), identity(std::move(id)), owner(getpid()) {}
+
 RemoteWindow::~RemoteWindow() {
     for (int fd : idle) {
         close(fd);
@@ -67,6 +70,14 @@ bool RemoteWindow::request(uint32_t wireKind, UINT message, WPARAM wParam, LPARA
     int fd = -1;
     {
         std::lock_guard guard(lock);
+        // A child process must not talk over its parent's connections.
+        if (owner != getpid()) {
+            for (int inherited : idle) {
+                close(inherited);
+            }
+            idle.clear();
+            owner = getpid();
+        }
         if (!idle.empty()) {
             fd = idle.back();
             idle.pop_back();

@@ -33,7 +33,7 @@ struct LocalWindow : WindowObject {
 // request takes a connection of its own from the pool, so threads do not
 // wait for one another (the owner still serves one request at a time).
 struct RemoteWindow : WindowObject {
-    explicit RemoteWindow(Identity id) : WindowObject(true), identity(std::move(id)) {}
+    explicit RemoteWindow(Identity id);
     ~RemoteWindow() override;
     // The window procedure's answer; false when the window cannot be reached.
     bool request(uint32_t wireKind, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
@@ -41,6 +41,7 @@ struct RemoteWindow : WindowObject {
     const Identity identity;
     std::mutex lock;
     std::vector<int> idle;  // connected sockets not in use
+    int owner;              // the process that connected them
 };
 
 std::shared_ptr<LocalWindow> local_window(HWND hwnd);

@@ -55,18 +55,16 @@ TEST_F(Fonts, FaceNamesMatchWithFallbackToTheGothicFace) {
         {"IPAexGothic", "IPAexGothic"},
         {"No Such Face 123", "IPAexGothic"},
         {"", "IPAexGothic"},
-        {"\x82\x68\x82\x6f\x82\x60\x82\x85\x82\x98\x83\x53\x83\x56\x83\x62\x83\x4e",
-         "IPAex\xe3\x82\xb4\xe3\x82\xb7\xe3\x83\x83\xe3\x82\xaf"},  // full-width IPAex + katakana
+        // "IPAex" and katakana, the face's Japanese family name.
+        {"IPAex\x83\x53\x83\x56\x83\x62\x83\x4e",
+         "IPAex\xe3\x82\xb4\xe3\x82\xb7\xe3\x83\x83\xe3\x82\xaf"},
+        // Full-width letters name no family.
+        {"\x82\x68\x82\x6f\x82\x60", "IPAexGothic"},
     };
     for (const Case& c : cases) {
         auto face = platform::gdi::match_face(logfont(c.name, -20));
         ASSERT_TRUE(face) << c.name;
-        const std::string family = platform::gdi::face_family(*face);
-        if (std::strncmp(c.name, "\x82", 1) == 0) {
-            EXPECT_EQ(family, "IPAexGothic") << "full-width names are not the family's";
-        } else {
-            EXPECT_EQ(family, c.family) << c.name;
-        }
+        EXPECT_EQ(platform::gdi::face_family(*face), c.family) << c.name;
     }
 }
 

@@ -64,6 +64,15 @@ inline void put_flagged_codes(BitWriter& writer, unsigned flag, CodeEntry first,
     put_bits(writer, (head << second.length) | second.code, 1u + first.length + second.length);
 }
 
+// A flag bit and three codes as one unit (at most 32 bits together).
+inline void put_flagged_three(BitWriter& writer, unsigned flag, CodeEntry first, CodeEntry second,
+                              CodeEntry third) {
+    uint32_t unit = (flag << first.length) | first.code;
+    unit = (unit << second.length) | second.code;
+    unit = (unit << third.length) | third.code;
+    put_bits(writer, unit, 1u + first.length + second.length + third.length);
+}
+
 // A code followed by a plain field of `bits` bits, as one unit.
 inline void put_code_field(BitWriter& writer, CodeEntry entry, uint32_t field, unsigned bits) {
     put_bits(writer, (static_cast<uint32_t>(entry.code) << bits) | field, entry.length + bits);

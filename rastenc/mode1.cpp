@@ -27,33 +27,31 @@ inline CodeEntry diff8(uint8_t level, uint8_t previous) {
     return DiffCode8[static_cast<uint8_t>(level - previous)];
 }
 
-// Codes the three level differences, then for a detail block its field
-// (`fieldBits` bits; 0 for a flat block).
-inline void code_levels(BitWriter& writer, unsigned flag, uint8_t qY, uint8_t qU, uint8_t qV,
-                        uint8_t& regY, uint8_t& regU, uint8_t& regV, uint32_t field,
-                        unsigned fieldBits) {
-    put_flagged_codes(writer, flag, diff8(qY, regY), diff8(qU, regU));
-    put_code_field(writer, diff8(qV, regV), field, fieldBits);
-    regY = qY;
-    regU = qU;
-    regV = qV;
-}
-
 // Codes one block; `fieldBits` is 8 for a line pair and 3 for a last line,
-// whose field is the gh class alone.
+// whose field is the gh class alone. A flat block (at most 31 bits) is put
+// as one unit.
 inline void code_block(BitWriter& writer, Mode1Registers& regs, const BlockAnalysis& block,
                        unsigned fieldBits) {
     const int yi = luminance_index(block), ui = u_index(block), vi = v_index(block);
     if (is_flat(block)) {
-        code_levels(writer, 0, FlatQuantY[yi], quant_level(FlatQuantU, ui),
-                    quant_level(FlatQuantV, vi), regs.flatY, regs.flatU, regs.flatV, 0, 0);
+        const uint8_t qY = FlatQuantY[yi], qU = quant_level(FlatQuantU, ui),
+                      qV = quant_level(FlatQuantV, vi);
+        put_flagged_three(writer, 0, diff8(qY, regs.flatY), diff8(qU, regs.flatU),
+                          diff8(qV, regs.flatV));
+        regs.flatY = qY;
+        regs.flatU = qU;
+        regs.flatV = qV;
         return;
     }
+    const uint8_t qY = DetailQuantY[yi], qU = quant_level(DetailQuantU, ui),
+                  qV = quant_level(DetailQuantV, vi);
     const uint32_t field =
         fieldBits == kTwoLineFieldBits ? two_line_field(block) : gradient_class(block.gh);
-    code_levels(writer, 1, DetailQuantY[yi], quant_level(DetailQuantU, ui),
-                quant_level(DetailQuantV, vi), regs.detailY, regs.detailU, regs.detailV, field,
-                fieldBits);
+    put_flagged_codes(writer, 1, diff8(qY, regs.detailY), diff8(qU, regs.detailU));
+    put_code_field(writer, diff8(qV, regs.detailV), field, fieldBits);
+    regs.detailY = qY;
+    regs.detailU = qU;
+    regs.detailV = qV;
 }
 
 }  // namespace

@@ -217,6 +217,7 @@ inline constexpr LONG FW_DONTCARE = 0;
 inline constexpr LONG FW_NORMAL = 400;
 inline constexpr LONG FW_BOLD = 700;
 inline constexpr BYTE OUT_DEFAULT_PRECIS = 0;
+inline constexpr BYTE OUT_TT_PRECIS = 4;
 inline constexpr BYTE OUT_TT_ONLY_PRECIS = 7;
 inline constexpr BYTE ANSI_CHARSET = 0;
 inline constexpr BYTE DEFAULT_CHARSET = 1;
@@ -268,8 +269,9 @@ int SelectClipRgn(HDC hdc, HRGN region);
 // Pens, brushes, fonts.
 HPEN CreatePen(int style, int width, COLORREF color);
 HBRUSH CreateSolidBrush(COLORREF color);
-// A monochrome bitmap (its top-left 8 x 8 pixels at most) as a pattern anchored at the
-// DC origin: 0 bits take the text colour, 1 bits the background colour.
+// A monochrome bitmap (its top-left 8 x 8 pixels at most) as a pattern
+// anchored at the DC origin: 0 bits take the text colour, 1 bits the
+// background colour.
 HBRUSH CreatePatternBrush(HBITMAP bitmap);
 // Negative lfHeight: character height in pixels; positive: cell height.
 // lfEscapement (tenths of a degree, counter-clockwise) turns the text about
@@ -292,6 +294,14 @@ COLORREF SetBkColor(HDC hdc, COLORREF color);
 COLORREF GetBkColor(HDC hdc);
 
 // Lines and shapes; inside a path bracket they add to the path instead.
+// Lines leave out their last pixel. Rectangle and Ellipse put the pen
+// through the outer pixels of the box, whose right and bottom edges are
+// excluded, and fill inside: with the null pen a rectangle covers
+// right - left - 1 columns and bottom - top - 1 rows (in a path they add
+// that same outline). Polygon and path fills take the pixels whose centres
+// are inside, so integer edges include left and top but not right and
+// bottom. Pens of width 1 draw GDI lines; wider ones have round ends and
+// joins.
 BOOL MoveToEx(HDC hdc, int x, int y, POINT* previous);
 BOOL GetCurrentPositionEx(HDC hdc, POINT* position);
 BOOL LineTo(HDC hdc, int x, int y);

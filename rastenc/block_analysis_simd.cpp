@@ -1,6 +1,7 @@
 // SSSE3 analysis of eight 2x2 blocks: the pixels' bytes are gathered into
 // 16-bit lanes with byte shuffles (lane k = block k), then the sums and
-// gradients are formed lane-wise with the same truncating divisions.
+// gradients (with truncating divisions) or the Haar bands (with floor
+// divisions) are formed lane-wise.
 #include "rastenc/block_analysis_simd.h"
 
 #include <tmmintrin.h>
@@ -107,6 +108,22 @@ __attribute__((target("ssse3"))) void analyse_eight_blocks(const uint8_t* upper,
                                      quarter(b.horizontal))));
     store(out.gd,
           _mm_add_epi16(_mm_add_epi16(half(g.diagonal), quarter(r.diagonal)), quarter(b.diagonal)));
+}
+
+__attribute__((target("ssse3"))) void haar_eight_blocks(const uint8_t* upper, const uint8_t* lower,
+                                                        BlockBands8& out) {
+    const Span up = load_span(upper), down = load_span(lower);
+    for (unsigned channel = 0; channel < kPixelBytes; ++channel) {
+        const __m128i a = gather(up, channel), b = gather(up, channel + kPixelBytes);
+        const __m128i c = gather(down, channel), d = gather(down, channel + kPixelBytes);
+        const __m128i top = _mm_srai_epi16(_mm_add_epi16(a, b), 1);
+        const __m128i bottom = _mm_srai_epi16(_mm_add_epi16(c, d), 1);
+        const __m128i topDiff = _mm_sub_epi16(a, b), bottomDiff = _mm_sub_epi16(c, d);
+        store(out.band[channel][0], _mm_srai_epi16(_mm_add_epi16(top, bottom), 1));
+        store(out.band[channel][1], _mm_sub_epi16(top, bottom));
+        store(out.band[channel][2], _mm_srai_epi16(_mm_add_epi16(topDiff, bottomDiff), 1));
+        store(out.band[channel][3], _mm_sub_epi16(topDiff, bottomDiff));
+    }
 }
 
 }  // namespace rastenc

@@ -1,13 +1,15 @@
-// Block analysis of eight 2x2 blocks at once with SSSE3, for the Mode 1 and
-// Mode 2 encoders: the same sums and gradients as analyse_block(), computed
-// in 16-bit lanes. Used when the processor has SSSE3; the plain per-block
-// analysis covers everything else and the blocks left over.
+// Block analysis of eight 2x2 blocks at once with SSSE3: the sums and
+// gradients of analyse_block() for Modes 1 and 2, and the Haar bands of
+// block_bands() for LS and NLS, computed in 16-bit lanes. Used when the
+// processor has SSSE3; the plain per-block functions cover everything else
+// and the blocks left over.
 #pragma once
 
 #include <cstdint>
 
 #include "rastenc/block_analysis.h"
 #include "rastenc/block_walk.h"
+#include "rastenc/haar.h"
 
 namespace rastenc {
 
@@ -26,6 +28,23 @@ bool simd_analysis_available();
 // `lower`. For a last line, `lower` is `upper`: a pixel pair is the block
 // whose lower line repeats the upper one.
 void analyse_eight_blocks(const uint8_t* upper, const uint8_t* lower, BlockAnalysis8& out);
+
+// Haar bands of kSimdBlocks blocks: [colour][band], colour R, G, B and
+// band LL, LH, HL, HH.
+struct BlockBands8 {
+    int16_t band[3][4][kSimdBlocks];
+};
+
+// Haar bands of the blocks of the 16 pixels at `upper` and at `lower`.
+void haar_eight_blocks(const uint8_t* upper, const uint8_t* lower, BlockBands8& out);
+
+inline BlockBands bands_of(const BlockBands8& blocks, unsigned k) {
+    const auto colour = [&](unsigned c) {
+        return HaarBands{blocks.band[c][0][k], blocks.band[c][1][k], blocks.band[c][2][k],
+                         blocks.band[c][3][k]};
+    };
+    return {colour(kR), colour(kG), colour(kB)};
+}
 
 inline BlockAnalysis block_of(const BlockAnalysis8& blocks, unsigned k) {
     return {blocks.sR[k], blocks.sG[k], blocks.sB[k], blocks.gv[k], blocks.gh[k], blocks.gd[k]};
@@ -56,6 +75,32 @@ inline void walk_analysed(const uint8_t* line, const uint8_t* lower, uint16_t wi
     }
     if ((width & 1u) != 0) {
         code(analyse_block(line, line, lower, lower));
+    }
+}
+
+// Calls code(bands) for every 2x2 block of a line pair, in order, as
+// walk_analysed() does for the block analysis.
+template <class Code>
+inline void walk_bands(const uint8_t* line, const uint8_t* lower, uint16_t width, Code&& code) {
+    uint32_t left = pair_block_count(width);
+    if (left >= kSimdBlocks && simd_analysis_available()) {
+        BlockBands8 eight;
+        for (; left >= kSimdBlocks; left -= kSimdBlocks) {
+            haar_eight_blocks(line, lower, eight);
+            for (unsigned k = 0; k < kSimdBlocks; ++k) {
+                code(bands_of(eight, k));
+            }
+            line += 2 * kPixelBytes * kSimdBlocks;
+            lower += 2 * kPixelBytes * kSimdBlocks;
+        }
+    }
+    for (; left > 0; --left) {
+        code(block_bands(line, line + kPixelBytes, lower, lower + kPixelBytes));
+        line += 2 * kPixelBytes;
+        lower += 2 * kPixelBytes;
+    }
+    if ((width & 1u) != 0) {
+        code(block_bands(line, line, lower, lower));
     }
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "rastenc/bit_writer.h"
+#include "rastenc/block_analysis_simd.h"
 #include "rastenc/block_walk.h"
 #include "rastenc/haar.h"
 #include "rastenc/rastenc32.h"
@@ -53,10 +54,8 @@ extern "C" RASTENC_API int32_t CwacsLsEncode(const uint8_t* line, uint16_t strid
                                              uint16_t, uint16_t width) {
     BitWriter writer = bit_writer_start(out);
     LsRegisters regs;
-    walk_two_lines(line, stride, width,
-                   [&](const uint8_t* a, const uint8_t* b, const uint8_t* c, const uint8_t* d) {
-                       code_block(writer, regs, block_bands(a, b, c, d));
-                   });
+    walk_bands(line, line + stride, width,
+               [&](const BlockBands& bands) { code_block(writer, regs, bands); });
     return bit_writer_finish(writer);
 }
 

@@ -17,6 +17,7 @@
 #include <cstdlib>
 
 #include "rastenc/bit_writer.h"
+#include "rastenc/block_analysis_simd.h"
 #include "rastenc/block_walk.h"
 #include "rastenc/haar.h"
 #include "rastenc/rastenc32.h"
@@ -66,6 +67,36 @@ inline void code_chroma_pair(BitWriter& writer, int low, int& previous, int high
     previous = low;
 }
 
+// Codes one block of a line pair from its Haar bands.
+inline void code_block(BitWriter& writer, NlsRegisters& regs, const BlockBands& s) {
+    const int yLL = rct_y(s.r.ll, s.g.ll, s.b.ll);
+    const int yLH = rct_y(s.r.lh, s.g.lh, s.b.lh);
+    const int yHL = rct_y(s.r.hl, s.g.hl, s.b.hl);
+    // The lowest bit of the R and B diagonals is dropped.
+    const int rh = s.r.hh >> 1, bh = s.b.hh >> 1;
+    const int yHH = (s.g.hh + rh + bh) >> 1;
+    const bool bright = yLL > kBrightAbove;
+    if (beyond(yLH, 3) || beyond(yHL, 3) || beyond(yHH, 3)) {
+        if (bright) {
+            put_flagged_codes(writer, 1, diff9(yLL - regs.y), diff9(yLH));
+            put_codes(writer, diff9(yHL), diff9(yHH / 2));
+        } else {
+            put_flagged_codes(writer, 1, diff9(yLL - regs.y), diff9(yLH / 4));
+            put_codes(writer, diff9(yHL / 4), diff9(yHH / 4));
+        }
+    } else if (bright) {
+        put_flagged_codes(writer, 0, diff9(yLL - regs.y), diff7(yLH));
+        put_codes(writer, diff7(yHL), diff7(yHH / 2));
+    } else {
+        put_flagged(writer, 0, diff9(yLL - regs.y));
+    }
+    regs.y = yLL;
+    code_chroma(writer, (s.b.ll - s.g.ll) / 2, regs.u, s.b.lh - s.g.lh, s.b.hl - s.g.hl,
+                2 * bh - s.g.hh);
+    code_chroma(writer, (s.r.ll - s.g.ll) / 2, regs.v, s.r.lh - s.g.lh, s.r.hl - s.g.hl,
+                2 * rh - s.g.hh);
+}
+
 }  // namespace
 }  // namespace rastenc
 
@@ -75,41 +106,8 @@ extern "C" RASTENC_API int32_t CwacsNlsEncode(const uint8_t* line, uint16_t stri
                                               uint16_t, uint16_t width) {
     BitWriter writer = bit_writer_start(out);
     NlsRegisters regs;
-    walk_two_lines(line, stride, width,
-                   [&](const uint8_t* a, const uint8_t* b, const uint8_t* c, const uint8_t* d) {
-                       const BlockBands s = block_bands(a, b, c, d);
-                       const int yLL = rct_y(s.r.ll, s.g.ll, s.b.ll);
-                       const int yLH = rct_y(s.r.lh, s.g.lh, s.b.lh);
-                       const int yHL = rct_y(s.r.hl, s.g.hl, s.b.hl);
-                       // The lowest bit of the R and B diagonals is dropped.
-                       const int rh = s.r.hh >> 1, bh = s.b.hh >> 1;
-                       const int yHH = (s.g.hh + rh + bh) >> 1;
-                       const bool bright = yLL > kBrightAbove;
-                       if (beyond(yLH, 3) || beyond(yHL, 3) || beyond(yHH, 3)) {
-                           put_flagged(writer, 1, diff9(yLL - regs.y));
-                           if (bright) {
-                               put_code(writer, diff9(yLH));
-                               put_code(writer, diff9(yHL));
-                               put_code(writer, diff9(yHH / 2));
-                           } else {
-                               put_code(writer, diff9(yLH / 4));
-                               put_code(writer, diff9(yHL / 4));
-                               put_code(writer, diff9(yHH / 4));
-                           }
-                       } else {
-                           put_flagged(writer, 0, diff9(yLL - regs.y));
-                           if (bright) {
-                               put_code(writer, diff7(yLH));
-                               put_code(writer, diff7(yHL));
-                               put_code(writer, diff7(yHH / 2));
-                           }
-                       }
-                       regs.y = yLL;
-                       code_chroma(writer, (s.b.ll - s.g.ll) / 2, regs.u, s.b.lh - s.g.lh,
-                                   s.b.hl - s.g.hl, 2 * bh - s.g.hh);
-                       code_chroma(writer, (s.r.ll - s.g.ll) / 2, regs.v, s.r.lh - s.g.lh,
-                                   s.r.hl - s.g.hl, 2 * rh - s.g.hh);
-                   });
+    walk_bands(line, line + stride, width,
+               [&](const BlockBands& bands) { code_block(writer, regs, bands); });
     return bit_writer_finish(writer);
 }
 

@@ -1,5 +1,6 @@
-// The eight-block SSSE3 analysis against the plain per-block analysis, on
-// random lines from a seed (printed on failure) biased toward 0 and 255.
+// The eight-block SSSE3 analysis and Haar split against the plain per-block
+// functions, on random lines from a seed (printed on failure) biased toward
+// 0 and 255.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 
 #include "rastenc/block_analysis.h"
 #include "rastenc/block_analysis_simd.h"
+#include "rastenc/haar.h"
 
 namespace {
 
@@ -49,6 +51,38 @@ TEST(RastencSimdAnalysis, SameQuantitiesAsThePlainAnalysis) {
             const uint8_t* c = &lower[6 * k];
             expect_same(analyse_block(a, a + 3, c, c + 3), block_of(pair, k), seed, k);
             expect_same(analyse_block(a, a + 3, a, a + 3), block_of(single, k), seed, k);
+        }
+        if (HasFailure()) {
+            return;
+        }
+    }
+}
+
+void expect_same(const HaarBands& plain, const HaarBands& fast, uint32_t seed, unsigned k) {
+    EXPECT_EQ(plain.ll, fast.ll) << "seed " << seed << " block " << k;
+    EXPECT_EQ(plain.lh, fast.lh) << "seed " << seed << " block " << k;
+    EXPECT_EQ(plain.hl, fast.hl) << "seed " << seed << " block " << k;
+    EXPECT_EQ(plain.hh, fast.hh) << "seed " << seed << " block " << k;
+}
+
+TEST(RastencSimdAnalysis, SameBandsAsThePlainSplit) {
+    if (!simd_analysis_available()) {
+        GTEST_SKIP() << "no SSSE3 on this processor";
+    }
+    std::mt19937 seeds(1218);
+    for (int round = 0; round < 20000; ++round) {
+        const uint32_t seed = seeds();
+        std::mt19937 rng(seed);
+        const std::vector<uint8_t> upper = random_span(rng), lower = random_span(rng);
+        BlockBands8 eight{};
+        haar_eight_blocks(upper.data(), lower.data(), eight);
+        for (unsigned k = 0; k < kSimdBlocks; ++k) {
+            const uint8_t* a = &upper[6 * k];
+            const uint8_t* c = &lower[6 * k];
+            const BlockBands plain = block_bands(a, a + 3, c, c + 3), fast = bands_of(eight, k);
+            expect_same(plain.r, fast.r, seed, k);
+            expect_same(plain.g, fast.g, seed, k);
+            expect_same(plain.b, fast.b, seed, k);
         }
         if (HasFailure()) {
             return;

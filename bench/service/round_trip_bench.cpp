@@ -1,0 +1,192 @@
+// Request round trips to a real ksvmgr (getportinfo and geterror, mappings
+// included) against a plain Unix-socket echo of the same message size, with
+// 1 and 16 concurrent clients. Counters: median and 99th percentile in µs.
+#include <benchmark/benchmark.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/ksvctl/client.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr size_t kRequestBytes = 16;  // one window message on the wire
+constexpr size_t kReplyBytes = 4;     // its result
+
+// A private service for the whole run. Its runtime folder is on tmpfs, as
+// a session's XDG_RUNTIME_DIR is.
+struct Service {
+    Service() {
+        char base[] = "/dev/shm/ksvbenchXXXXXX";
+        root = mkdtemp(base);
+        std::filesystem::create_directories(root + "/run");
+        std::filesystem::create_directories(root + "/drive_c/WINDOWS");
+        setenv("XDG_RUNTIME_DIR", (root + "/run").c_str(), 1);
+        setenv("KSVMGR_DRIVE_C", (root + "/drive_c").c_str(), 1);
+        std::string exe = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
+        std::string ksvmgr = exe + "/../bin/ksvmgr";
+        pid = fork();
+        if (pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            execl(ksvmgr.c_str(), ksvmgr.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (int i = 0; i < 5000 && (hwnd = ksvctl::FindService()) == 0; ++i) {
+            usleep(1000);
+        }
+    }
+    ~Service() {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+    std::string root;
+    pid_t pid = -1;
+    HWND hwnd = 0;
+};
+
+Service& service() {
+    static Service s;
+    return s;
+}
+
+// The same exchange without the service: 16 bytes in, 4 bytes back, one
+// poll loop serving every connection in turn.
+struct Echo {
+    Echo() {
+        path = service().root + "/echo.sock";
+        listener = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(listener, 64);
+        server = std::thread([this] { serve(); });
+    }
+    ~Echo() {
+        stop = true;
+        shutdown(listener, SHUT_RDWR);
+        server.join();
+        close(listener);
+    }
+    void serve() {
+        std::vector<pollfd> fds{{listener, POLLIN, 0}};
+        while (!stop) {
+            if (poll(fds.data(), fds.size(), 100) <= 0) {
+                continue;
+            }
+            for (size_t i = 1; i < fds.size(); ++i) {
+                if (fds[i].revents == 0) {
+                    continue;
+                }
+                char request[kRequestBytes];
+                if (recv(fds[i].fd, request, sizeof request, MSG_WAITALL) != sizeof request) {
+                    close(fds[i].fd);
+                    fds.erase(fds.begin() + static_cast<long>(i--));
+                    continue;
+                }
+                send(fds[i].fd, request, kReplyBytes, MSG_NOSIGNAL);
+            }
+            if ((fds[0].revents & POLLIN) != 0) {
+                int fd = accept(listener, nullptr, nullptr);
+                if (fd >= 0) {
+                    fds.push_back({fd, POLLIN, 0});
+                }
+            }
+        }
+        for (size_t i = 1; i < fds.size(); ++i) {
+            close(fds[i].fd);
+        }
+    }
+    int connect_client() const {
+        int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        return fd;
+    }
+    std::string path;
+    int listener;
+    std::atomic<bool> stop{false};
+    std::thread server;
+};
+
+Echo& echo() {
+    static Echo e;
+    return e;
+}
+
+template <typename Exchange>
+void measure(benchmark::State& state, Exchange exchange) {
+    std::vector<double> micros;
+    micros.reserve(1 << 16);
+    for (auto _ : state) {
+        auto start = Clock::now();
+        exchange();
+        micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+    if (micros.empty()) {
+        return;
+    }
+    std::sort(micros.begin(), micros.end());
+    auto at = [&](double q) { return micros[static_cast<size_t>(q * (micros.size() - 1))]; };
+    state.counters["p50_us"] = benchmark::Counter(at(0.5), benchmark::Counter::kAvgThreads);
+    state.counters["p99_us"] = benchmark::Counter(at(0.99), benchmark::Counter::kAvgThreads);
+}
+
+void BM_GetPortInfo(benchmark::State& state) {
+    HWND hwnd = service().hwnd;
+    std::vector<uint8_t> context;
+    measure(state, [&] {
+        if (ksvctl::GetPortInfo(hwnd, 0, context) != 1) {
+            state.SkipWithError("getportinfo failed");
+        }
+    });
+}
+
+void BM_GetError(benchmark::State& state) {
+    HWND hwnd = service().hwnd;
+    measure(state, [&] {
+        uint32_t code = 0;
+        if (ksvctl::GetError(hwnd, 0, code) != 1) {
+            state.SkipWithError("geterror failed");
+        }
+    });
+}
+
+void BM_UnixSocketEcho(benchmark::State& state) {
+    int fd = echo().connect_client();
+    char request[kRequestBytes] = {};
+    char reply[kReplyBytes];
+    measure(state, [&] {
+        send(fd, request, sizeof request, MSG_NOSIGNAL);
+        recv(fd, reply, sizeof reply, MSG_WAITALL);
+    });
+    close(fd);
+}
+
+BENCHMARK(BM_UnixSocketEcho)->Threads(1)->Threads(16)->UseRealTime();
+BENCHMARK(BM_GetError)->Threads(1)->Threads(16)->UseRealTime();
+BENCHMARK(BM_GetPortInfo)->Threads(1)->Threads(16)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <mutex>
 
 #include "platform/base/paths.h"
 #include "platform/kernel/last_error.h"
@@ -20,7 +22,33 @@ namespace {
 
 constexpr size_t kMaxEncodedName = 200;
 
+// The objects folder of the current runtime directory, and a descriptor of
+// its lock file, kept for the process (looked up again when the runtime
+// directory changes).
+struct Namespace {
+    std::mutex lock;
+    std::string runtimeEnv;
+    std::string dir;
+    int lockFd = -1;
+};
+
+Namespace& current_namespace() {
+    static Namespace* n = new Namespace;  // used by objects closed at exit
+    return *n;
+}
+
+int open_lock_file(const std::string& dir) {
+    return ::open((dir + "/.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+}
+
 std::string objects_dir() {
+    const char* env = std::getenv("XDG_RUNTIME_DIR");
+    const std::string key = env != nullptr ? env : "";
+    Namespace& n = current_namespace();
+    std::lock_guard guard(n.lock);
+    if (!n.dir.empty() && n.runtimeEnv == key) {
+        return n.dir;
+    }
     std::string base = runtime_dir();
     if (base.empty()) {
         return {};
@@ -29,7 +57,13 @@ std::string objects_dir() {
     if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
         return {};
     }
-    return dir;
+    if (n.lockFd >= 0) {
+        ::close(n.lockFd);
+    }
+    n.lockFd = open_lock_file(dir);
+    n.runtimeEnv = key;
+    n.dir = n.lockFd >= 0 ? dir : std::string();
+    return n.dir;
 }
 
 // Object names may hold any byte; file names keep letters and digits and
@@ -61,11 +95,15 @@ bool ofd_lock(int fd, short type) {
     return fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
-// Holds the namespace lock of the objects directory for one open or close.
+// Holds the namespace lock of the objects directory for one open or close:
+// the process's mutex (threads share the lock file's descriptor) and the
+// file lock against other processes.
 class NamespaceLock {
 public:
-    explicit NamespaceLock(const std::string& dir) {
-        fd_ = ::open((dir + "/.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    explicit NamespaceLock(const std::string& dir) : guard_(current_namespace().lock) {
+        Namespace& n = current_namespace();
+        fd_ = n.dir == dir ? n.lockFd : open_lock_file(dir);
+        owned_ = fd_ >= 0 && fd_ != n.lockFd;
         if (fd_ >= 0) {
             while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
             }
@@ -73,6 +111,9 @@ public:
     }
     ~NamespaceLock() {
         if (fd_ >= 0) {
+            flock(fd_, LOCK_UN);
+        }
+        if (owned_) {
             ::close(fd_);
         }
     }
@@ -81,7 +122,9 @@ public:
     bool held() const { return fd_ >= 0; }
 
 private:
+    std::lock_guard<std::mutex> guard_;
     int fd_;
+    bool owned_;
 };
 
 }  // namespace

@@ -12,6 +12,8 @@ using namespace platform::gdi;
 
 namespace {
 
+constexpr DWORD kLargestInfoHeader = 124;
+
 // The ROP2 mode that does to each colour byte what a source raster
 // operation does (the source takes the pen's place).
 int rop2_of(DWORD rop) {
@@ -82,9 +84,11 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, 
     }
     const BITMAPINFOHEADER& h = info->bmiHeader;
     const int bc = h.biBitCount;
-    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biPlanes != 1 || h.biCompression != BI_RGB ||
-        (bc != 1 && bc != 4 && bc != 8 && bc != 24) || h.biWidth <= 0 || h.biHeight == 0 ||
-        h.biHeight == INT32_MIN) {
+    // Header sizes run from the 40-byte header to the 124-byte fifth version;
+    // the colour table follows the header.
+    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biSize > kLargestInfoHeader || h.biPlanes != 1 ||
+        h.biCompression != BI_RGB || (bc != 1 && bc != 4 && bc != 8 && bc != 24) ||
+        h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT32_MIN) {
         return 0;
     }
     const Target target = target_of(*dc);

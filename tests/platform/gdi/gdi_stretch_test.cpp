@@ -118,6 +118,12 @@ TEST_F(Stretch, ClipsToTheRegionAndRefusesWhatItCannotRead) {
                             dib.info(), DIB_RGB_COLORS, SRCCOPY),
               4)
         << "a huge destination costs only its clipped part";
+    Dib odd(4, 4, 8);
+    reinterpret_cast<BITMAPINFOHEADER*>(odd.header.data())->biSize = 0x7FFFFFFF;
+    EXPECT_EQ(StretchDIBits(p.dc, 0, 0, 8, 8, 0, 0, 4, 4, odd.bits.data(), odd.info(),
+                            DIB_RGB_COLORS, SRCCOPY),
+              0)
+        << "a header size that puts the colour table far away";
     Dib rle(4, 4, 8);
     reinterpret_cast<BITMAPINFOHEADER*>(rle.header.data())->biCompression = 1;
     EXPECT_EQ(StretchDIBits(p.dc, 0, 0, 8, 8, 0, 0, 4, 4, rle.bits.data(), rle.info(),

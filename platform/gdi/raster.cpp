@@ -30,14 +30,15 @@ RECT bounds(const Geometry& g, double margin, const RECT& clip) {
         x1 = std::max(x1, p.x);
         y1 = std::max(y1, p.y);
     }
-    auto lo = [](double v, LONG limit) {
-        return v < limit ? limit : static_cast<LONG>(std::floor(v));
+    // Clamped into the clip before converting, so that no value overflows.
+    auto whole = [](double v, LONG low, LONG high, bool up) {
+        const double c = std::clamp(up ? std::ceil(v) : std::floor(v), double(low), double(high));
+        return static_cast<LONG>(c);
     };
-    auto hi = [](double v, LONG limit) {
-        return v > limit ? limit : static_cast<LONG>(std::ceil(v));
-    };
-    return {lo(x0 - margin, clip.left), lo(y0 - margin, clip.top), hi(x1 + margin, clip.right),
-            hi(y1 + margin, clip.bottom)};
+    return {whole(x0 - margin, clip.left, clip.right, false),
+            whole(y0 - margin, clip.top, clip.bottom, false),
+            whole(x1 + margin, clip.left, clip.right, true),
+            whole(y1 + margin, clip.top, clip.bottom, true)};
 }
 
 void add_path(cairo_t* cr, const Geometry& g) {
@@ -210,12 +211,8 @@ void thin_stroke(Painter& painter, const Geometry& g) {
     draw();
 }
 
-}  // namespace
-
-namespace {
-
-// Pixels a periodic pen row holds: 16 from any phase of the 8-pixel period,
-// the 48 bytes the periodic combine repeats.
+// Pixels a periodic pen row holds: a phase of up to 7 pixels into the
+// 8-pixel period, then the 16 pixels (48 bytes) the periodic combine repeats.
 constexpr int kPeriodicPixels = 24;
 
 void put_color(uint8_t* px, COLORREF c) {

@@ -57,9 +57,9 @@ TEST(PortTable, AllocationFailureRecordsCode5AndChangesNothing) {
     platform::fail_next(platform::Fault::Allocation);
     EXPECT_FALSE(AddPort(table, "LPT2"));
     EXPECT_EQ(table.count, 1u);
-    EXPECT_EQ(FindPortByKey(table, 0)->lastError, 5u);
+    EXPECT_EQ(uint32_t{FindPortByKey(table, 0)->lastError}, 5u);
     EXPECT_TRUE(AddPort(table, "LPT2"));
-    EXPECT_EQ(FindPortByName(table, "LPT2:")->portId, 1u);
+    EXPECT_EQ(uint32_t{FindPortByName(table, "LPT2:")->portId}, 1u);
     FreeAllPorts(table);
     EXPECT_EQ(table.count, 0u);
     EXPECT_EQ(platform::live_objects(platform::ObjectKind::Memory), 0u);

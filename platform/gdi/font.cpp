@@ -9,10 +9,13 @@
 #include <iconv.h>
 #include <strings.h>
 
+#include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <numbers>
 
 namespace platform::gdi {
 namespace {
@@ -133,6 +136,7 @@ std::vector<char32_t> decode_cp932(const char* text, int count) {
     if (text == nullptr || count <= 0) {
         return out;
     }
+    static_assert(std::endian::native == std::endian::little, "UTF-32LE is char32_t here");
     iconv_t cd = iconv_open("UTF-32LE", "CP932");
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         for (int i = 0; i < count; ++i) {
@@ -237,7 +241,7 @@ std::shared_ptr<FontFace> match_face(const LOGFONTA& font) {
             f->sine = -1;
             break;
         default: {
-            const double a = tenths / 10.0 * M_PI / 180.0;
+            const double a = tenths / 10.0 * std::numbers::pi / 180.0;
             f->cosine = std::cos(a);
             f->sine = std::sin(a);
         }

@@ -231,9 +231,6 @@ inline constexpr int NULLREGION = 1;
 inline constexpr int SIMPLEREGION = 2;
 inline constexpr int COMPLEXREGION = 3;
 
-inline constexpr HGDIOBJ HGDI_ERROR = 0xFFFFFFFFu;
-inline constexpr int GDI_ERROR = -1;
-
 // Device contexts and their state.
 HDC CreateCompatibleDC(HDC hdc);
 BOOL DeleteDC(HDC hdc);

@@ -20,9 +20,8 @@ enum ErrorCode : uint32_t {
     kErrSendFailed = 52,      // a status request to a network printer was not sent
 };
 
-// Manual error codes the service itself sets.
+// The manual error code the service sets while no default printer is set.
 inline constexpr uint32_t kManualNoDefaultPrinter = 4;
-inline constexpr uint32_t kManualNotOurPrinter = 2;
 
 // Texts of manual codes 1..6, element code - 1.
 inline constexpr std::array<std::string_view, 6> kManualErrorTexts = {

@@ -54,8 +54,16 @@ int run(HWND service, const Args& a) {
         EnumReply r = EnumAllPorts(service);
         PrintResult(r.result);
         std::printf("needed: %u\n", r.needed);
+        std::vector<uint8_t> packed;
         for (const std::string& name : r.names) {
-            std::printf("port: %s\n", ToUtf8(name).c_str());
+            if (a.raw) {
+                packed.insert(packed.end(), name.c_str(), name.c_str() + name.size() + 1);
+            } else {
+                std::printf("port: %s\n", ToUtf8(name).c_str());
+            }
+        }
+        if (a.raw) {
+            PrintRaw(packed);
         }
         return 0;
     }
@@ -132,7 +140,12 @@ int run(HWND service, const Args& a) {
             uint32_t length = 0;
             std::string text;
             PrintResult(ManGetError(service, kManErrorCapacity, length, text));
-            std::printf("length: %u\ntext: %s\n", length, ToUtf8(text).c_str());
+            std::printf("length: %u\n", length);
+            if (a.raw) {
+                PrintRaw(std::vector<uint8_t>(text.begin(), text.end()));
+            } else {
+                std::printf("text: %s\n", ToUtf8(text).c_str());
+            }
             return 0;
         }
         if ((verb == "set" || verb == "clear") && number(a.at(2), code) && a.words.size() == 3) {

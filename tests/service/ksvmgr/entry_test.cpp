@@ -77,6 +77,27 @@ TEST(Entry, ClosingAPortAlreadyAtZeroStillEndsTheService) {
     EXPECT_TRUE(service.ended(code));
 }
 
+TEST(Entry, AClientOfAnotherUserGetsNothing) {
+    ServiceProcess service;
+    ASSERT_NE(service.hwnd, 0u);
+    pid_t stranger = fork();
+    if (stranger == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) {
+            _exit(2);
+        }
+        uint32_t handle = 0;
+        bool nothing = FindService() == 0 && OpenPort(service.hwnd, "LPT1", handle) == 0;
+        _exit(nothing ? 0 : 1);
+    }
+    int code = -1;
+    ASSERT_TRUE(WaitExit(stranger, 10s, code));
+    if (code == 2) {
+        GTEST_SKIP() << "cannot run as another user here";
+    }
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(service.error_of(0), 0u) << "the service saw no request";
+}
+
 TEST(Entry, TimerIdsSelectPortsAndOthersAreIgnored) {
     ServiceProcess service;
     struct Case {

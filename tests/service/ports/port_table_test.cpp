@@ -12,6 +12,7 @@
 #include "platform/user/message.h"
 #include "platform/user/window.h"
 #include "service/error_codes.h"
+#include "service/requests.h"
 #include "service/service_state.h"
 #include "service/window_proc.h"
 #include "tests/platform/kernel/private_runtime.h"
@@ -107,6 +108,30 @@ TEST(PortTable, FailedFirstPortShowsTheBoxAndEndsTheService) {
     EXPECT_FALSE(GetMessageA(&m, 0, 0, 0));
     EXPECT_EQ(m.wParam, 0u);
     EXPECT_EQ(Service().ports.count, 0u);
+}
+
+TEST(PortTable, RequestTableMatchesTheMessageNumbers) {
+    struct Row {
+        UINT offset;  // from WM_USER
+        const char* token;
+    };
+    const Row expected[] = {
+        {10, "enumport"},    {11, "addport"},       {12, "deleteport"}, {13, "portopen"},
+        {14, "portclose"},   {17, "getwatch"},      {18, "setlog"},     {19, "getlog"},
+        {20, "getportinfo"}, {30, "seterror"},      {31, "geterror"},   {35, "manseterror"},
+        {36, "mangeterror"}, {37, "manclearerror"}, {38, "manopen"},    {39, "manclose"},
+    };
+    size_t count = 0;
+    const RequestEntry* table = RequestTable(count);
+    ASSERT_EQ(count, std::size(expected));
+    for (size_t i = 0; i < count; ++i) {
+        EXPECT_EQ(table[i].message, WM_USER + expected[i].offset);
+        EXPECT_STREQ(table[i].token, expected[i].token);
+        EXPECT_EQ(FindRequest(table[i].message), table[i].handler);
+    }
+    for (UINT offset : {15u, 16u, 21u, 24u, 29u, 40u, 41u, 42u, 100u}) {
+        EXPECT_EQ(FindRequest(WM_USER + offset), nullptr) << offset;
+    }
 }
 
 TEST(PortTable, ManualErrorTexts) {

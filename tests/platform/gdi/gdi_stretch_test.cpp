@@ -60,6 +60,17 @@ TEST_F(Stretch, TwentyFourBitScalesByPointSamplingInBothRowOrders) {
     }
 }
 
+TEST_F(Stretch, OppositeSignsMirror) {
+    Dib dib(2, -1, 24);
+    dib.row(0)[2] = 0xFF;  // left pixel red, right pixel black
+    Page p(4, 1);
+    StretchDIBits(p.dc, 3, 0, -2, 1, 0, 0, 2, 1, dib.bits.data(), dib.info(), DIB_RGB_COLORS,
+                  SRCCOPY);
+    EXPECT_EQ(p.picture(0, 0, 4, 1), ".##.\n");
+    EXPECT_EQ(p.at(1, 0), 0u) << "the right source pixel lands on the left";
+    EXPECT_EQ(p.at(2, 0), RGB(255, 0, 0));
+}
+
 TEST_F(Stretch, PalettedDibsLookUpTheirColourTables) {
     struct Case {
         int bitCount;

@@ -1,5 +1,6 @@
-// Cutting of a line (or a line pair) into the two-pixel blocks every encoder
-// codes, including the final single-pixel block of an odd width.
+// Cutting of a line into the two-pixel blocks every encoder codes,
+// including the final single-pixel block of an odd width. Line pairs are
+// walked with their analysis in block_analysis_simd.h.
 #pragma once
 
 #include <cstdint>
@@ -8,28 +9,12 @@ namespace rastenc {
 
 inline constexpr unsigned kPixelBytes = 3;
 
-// Number of two-pixel blocks of a line. Computed in 16-bit byte arithmetic
-// as the 16-bit partner does; equal to width / 2 for every supported width
-// (up to 21845, where 3 * width still fits in 16 bits).
+// Number of two-pixel blocks of a line, defined in 16-bit byte arithmetic:
+// equal to width / 2 for every supported width (up to 21845, where
+// 3 * width still fits in 16 bits); wider lines wrap to fewer blocks.
 constexpr uint32_t pair_block_count(uint16_t width) {
     const uint32_t bytes = 3u * width - ((width & 1u) != 0 ? 3u : 0u);
     return ((bytes & 0xFFFFu) + 5u) / 6u;
-}
-
-// Calls block(a, b, c, d) for every 2x2 block of `line` and the line
-// `stride` bytes below it, left to right. For an odd width the last block is
-// the last pixel (and the one below it) with itself as right neighbour.
-template <class Block>
-inline void walk_two_lines(const uint8_t* line, uint16_t stride, uint16_t width, Block&& block) {
-    const uint8_t* below = line + stride;
-    for (uint32_t k = pair_block_count(width); k > 0; --k) {
-        block(line, line + kPixelBytes, below, below + kPixelBytes);
-        line += 2 * kPixelBytes;
-        below += 2 * kPixelBytes;
-    }
-    if ((width & 1u) != 0) {
-        block(line, line, below, below);
-    }
 }
 
 // Calls block(a, b) for every pixel pair of one line; an odd width ends with

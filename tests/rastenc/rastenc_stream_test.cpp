@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "rastenc/block_walk.h"
 #include "rastenc/rastenc32.h"
 #include "tools/rastdec/rastdec.h"
 
@@ -225,6 +226,15 @@ TEST_F(RastencGuardedLine, EncodersReadOnlyTheirLines) {
         }
     }
     SUCCEED();
+}
+
+TEST(RastencStreams, BlockCountIsHalfTheWidthUpToTheLimit) {
+    for (unsigned width = 0; width <= 21845; ++width) {
+        ASSERT_EQ(rastenc::pair_block_count(static_cast<uint16_t>(width)), width / 2) << width;
+    }
+    // Beyond the limit the 16-bit byte count wraps: 3 * 21846 = 65538.
+    EXPECT_EQ(rastenc::pair_block_count(21846), 1u);
+    EXPECT_EQ(rastenc::pair_block_count(65535), 10922u);
 }
 
 TEST(RastencStreams, WidthZeroWritesNothing) {

@@ -133,7 +133,12 @@ SharedFile::SharedFile(int fd, size_t size, bool created, std::string path)
     : fd_(fd), size_(size), created_(created), path_(std::move(path)) {}
 
 SharedFile::~SharedFile() {
-    if (!path_.empty()) {
+    // While another open holds the file the write lock fails at once and
+    // that holder removes it later. When two last holders close at the same
+    // moment neither may remove it: the file is then unheld, and the next
+    // open treats it as gone.
+    if (!path_.empty() && ofd_lock(fd_, F_WRLCK)) {
+        ofd_lock(fd_, F_RDLCK);
         std::string dir = path_.substr(0, path_.rfind('/'));
         NamespaceLock guard(dir);
         if (guard.held() && ofd_lock(fd_, F_WRLCK)) {

@@ -1,5 +1,9 @@
 // Block transfer through the exported operation.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
 
 #include "dibops/fast_switch.h"
 #include "tests/dibops/band.h"
@@ -123,6 +127,26 @@ TEST_P(DibBlt, OverlappingCopyReadsOverwrittenPixels) {
     for (int x = 0; x < 4; ++x) {
         EXPECT_EQ(band.Get(x, 0), 0x010101u);
     }
+}
+
+// The plain path stores nothing for pixels whose value does not change: a
+// read-only destination that already holds the result is left alone.
+TEST(DibBltPlain, UnchangedPixelsAreNotWritten) {
+    const long page = sysconf(_SC_PAGESIZE);
+    void* memory =
+        mmap(nullptr, size_t(page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(memory, MAP_FAILED);
+    std::memset(memory, 0xFF, size_t(page));
+    ASSERT_EQ(mprotect(memory, size_t(page), PROT_READ), 0);
+    Band dest(1, 24, 8, 4);
+    dest.bitmap.bits = static_cast<uint8_t*>(memory);
+    Band source(1, 24, 8, 4);
+    source.Fill(0xFF);
+    DmmSetFastPaths(false);
+    EXPECT_EQ(Blt(dest, 0, 0, &source, 0, 0, 8, 4, 0xCC), 1);
+    EXPECT_EQ(Blt(dest, 0, 0, nullptr, 0, 0, 8, 4, 0xFF), 1);
+    DmmSetFastPaths(true);
+    munmap(memory, size_t(page));
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, DibBlt, testing::Values(true, false),

@@ -22,7 +22,7 @@ PortContext manual_context(HWND hwnd, LRESULT& result) {
     return c;
 }
 
-TEST(Manual, OpensTheDefaultPrintersPortAndWatchesIt) {
+TEST(KsvmgrManual, OpensTheDefaultPrintersPortAndWatchesIt) {
     ServiceProcess service("[windows]\ndevice=Color Laser,TAVDRV,LPT2:,15,45\n");
     LRESULT result = 9;
     manual_context(service.hwnd, result);
@@ -65,7 +65,7 @@ TEST(Manual, OpensTheDefaultPrintersPortAndWatchesIt) {
     EXPECT_TRUE(service.ended(code));
 }
 
-TEST(Manual, DefaultPrinterLookups) {
+TEST(KsvmgrManual, DefaultPrinterLookups) {
     struct Case {
         const char* winIni;
         const char* port;
@@ -94,7 +94,7 @@ TEST(Manual, DefaultPrinterLookups) {
     }
 }
 
-TEST(Manual, ManualCloseOfLpt1KeepsIt) {
+TEST(KsvmgrManual, ManualCloseOfLpt1KeepsIt) {
     ServiceProcess service("[windows]\ndevice=Laser,DRV,LPT1:\n");
     std::string name;
     ASSERT_EQ(ManOpen(service.hwnd, name), 1);
@@ -109,7 +109,7 @@ TEST(Manual, ManualCloseOfLpt1KeepsIt) {
     ClosePort(service.hwnd, x);
 }
 
-TEST(Manual, DeletingTheManualPortClearsIt) {
+TEST(KsvmgrManual, DeletingTheManualPortClearsIt) {
     ServiceProcess service("[windows]\ndevice=Laser,DRV,LPT2:\n");
     std::string name;
     ASSERT_EQ(ManOpen(service.hwnd, name), 1);

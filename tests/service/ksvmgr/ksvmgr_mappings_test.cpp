@@ -17,7 +17,7 @@ constexpr UINT kGetPortInfo = kWmUser + 20;
 constexpr UINT kManGetError = kWmUser + 36;
 constexpr uint8_t kSentinel = 0xA5;
 
-TEST(Mappings, EnumportSizeQueryWithNoCapacity) {
+TEST(KsvmgrMappings, EnumportSizeQueryWithNoCapacity) {
     ServiceProcess service;
     EnumReply r = EnumPorts(service.hwnd, false, 0);
     EXPECT_EQ(r.result, 0);
@@ -25,7 +25,7 @@ TEST(Mappings, EnumportSizeQueryWithNoCapacity) {
     EXPECT_EQ(service.error_of(0), 4u);
 }
 
-TEST(Mappings, EnumportWithExactCapacityWritesNothingBeyond) {
+TEST(KsvmgrMappings, EnumportWithExactCapacityWritesNothingBeyond) {
     ServiceProcess service;
     ASSERT_EQ(AddPort(service.hwnd, "10.0.0.7"), 1);
     const std::string packed(
@@ -49,7 +49,7 @@ TEST(Mappings, EnumportWithExactCapacityWritesNothingBeyond) {
     EXPECT_EQ(service.error_of(0), 4u);
 }
 
-TEST(Mappings, EnumportOfAnEmptyTable) {
+TEST(KsvmgrMappings, EnumportOfAnEmptyTable) {
     ServiceProcess service;
     ASSERT_EQ(DeletePort(service.hwnd, "LPT1"), 1);
     EnumReply r = EnumPorts(service.hwnd, true, 0);
@@ -57,7 +57,7 @@ TEST(Mappings, EnumportOfAnEmptyTable) {
     EXPECT_EQ(r.needed, 5u);
 }
 
-TEST(Mappings, EnumportCapacityBeyondTheMappingFails) {
+TEST(KsvmgrMappings, EnumportCapacityBeyondTheMappingFails) {
     ServiceProcess service;
     ClientMapping sizes("fmap_enumport_l", 4);
     ClientMapping names("fmap_enumport_w", 3);
@@ -66,7 +66,7 @@ TEST(Mappings, EnumportCapacityBeyondTheMappingFails) {
     EXPECT_EQ(sizes.u32(), 100u) << "nothing written";
 }
 
-TEST(Mappings, TooSmallOrMissingMappingsChangeNothing) {
+TEST(KsvmgrMappings, TooSmallOrMissingMappingsChangeNothing) {
     ServiceProcess service;
     ASSERT_EQ(SetError(service.hwnd, 0, 33), 1);
     {
@@ -102,7 +102,7 @@ TEST(Mappings, TooSmallOrMissingMappingsChangeNothing) {
     EXPECT_EQ(info[0], 0u) << "LPT1 was not opened";
 }
 
-TEST(Mappings, ManualErrorTextsAndTheirLengths) {
+TEST(KsvmgrMappings, ManualErrorTextsAndTheirLengths) {
     ServiceProcess service("[windows]\ndevice=Laser,DRV,LPT1:\n");
     std::string name;
     ASSERT_EQ(ManOpen(service.hwnd, name), 1);

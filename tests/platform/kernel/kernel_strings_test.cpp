@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(Strings, CopyTruncatesAndAlwaysTerminates) {
+TEST(KernelStrings, CopyTruncatesAndAlwaysTerminates) {
     char buffer[8];
     std::memset(buffer, '#', sizeof buffer);
     EXPECT_EQ(lstrcpynA(buffer, "LPT1:", 4), buffer);
@@ -24,7 +24,7 @@ TEST(Strings, CopyTruncatesAndAlwaysTerminates) {
     EXPECT_EQ(lstrlenA(buffer), 5);
 }
 
-TEST(Strings, ComparisonIsByteOrderAndCaseSensitive) {
+TEST(KernelStrings, ComparisonIsByteOrderAndCaseSensitive) {
     struct Case {
         const char* a;
         const char* b;
@@ -43,7 +43,7 @@ TEST(Strings, ComparisonIsByteOrderAndCaseSensitive) {
     }
 }
 
-TEST(Strings, NullPointersDoNotCrash) {
+TEST(KernelStrings, NullPointersDoNotCrash) {
     char buffer[4] = "x";
     EXPECT_EQ(lstrcpyA(nullptr, "a"), nullptr);
     EXPECT_EQ(lstrcpyA(buffer, nullptr), nullptr);

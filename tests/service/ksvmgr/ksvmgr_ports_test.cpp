@@ -22,14 +22,14 @@ PortContext context_of(HWND hwnd, uint32_t key) {
     return c;
 }
 
-TEST(Ports, AddingAnExistingNameSucceedsWithCode13) {
+TEST(KsvmgrPorts, AddingAnExistingNameSucceedsWithCode13) {
     ServiceProcess service;
     EXPECT_EQ(AddPort(service.hwnd, "LPT1:"), 1);
     EXPECT_EQ(service.error_of(0), 13u);
     EXPECT_EQ(EnumAllPorts(service.hwnd).names.size(), 1u);
 }
 
-TEST(Ports, ClassificationOfNames) {
+TEST(KsvmgrPorts, ClassificationOfNames) {
     ServiceProcess service("[Network]\nLPT3=\\\\SERVER\\PRN\n");
     struct Case {
         const char* name;
@@ -48,7 +48,7 @@ TEST(Ports, ClassificationOfNames) {
     EXPECT_EQ(uint32_t{context_of(service.hwnd, 0).isLocal}, 1u);
 }
 
-TEST(Ports, ThirtyTwoPortsAndSlotReuse) {
+TEST(KsvmgrPorts, ThirtyTwoPortsAndSlotReuse) {
     ServiceProcess service;
     for (int i = 1; i < 32; ++i) {
         ASSERT_EQ(AddPort(service.hwnd, "P" + std::to_string(i)), 1);
@@ -62,7 +62,7 @@ TEST(Ports, ThirtyTwoPortsAndSlotReuse) {
     EXPECT_EQ(EnumAllPorts(service.hwnd).names.back(), "NEW");
 }
 
-TEST(Ports, HandlesCarryTheOpenCountAndTheHighHalfIsIgnored) {
+TEST(KsvmgrPorts, HandlesCarryTheOpenCountAndTheHighHalfIsIgnored) {
     ServiceProcess service;
     ASSERT_EQ(AddPort(service.hwnd, "NET"), 1);
     uint32_t first = 0;
@@ -84,7 +84,7 @@ TEST(Ports, HandlesCarryTheOpenCountAndTheHighHalfIsIgnored) {
     ClosePort(service.hwnd, second);
 }
 
-TEST(Ports, OpenCountSaturatesAt7FFF) {
+TEST(KsvmgrPorts, OpenCountSaturatesAt7FFF) {
     ServiceProcess service;
     uint32_t handle = 0;
     for (int i = 0; i < 0x8000; ++i) {
@@ -94,7 +94,7 @@ TEST(Ports, OpenCountSaturatesAt7FFF) {
     EXPECT_EQ(uint32_t{context_of(service.hwnd, 0).openCount}, 0x7FFFu);
 }
 
-TEST(Ports, FailuresAndTheirCodes) {
+TEST(KsvmgrPorts, FailuresAndTheirCodes) {
     ServiceProcess service;
     uint32_t handle = 0xFFFF;
     EXPECT_EQ(OpenPort(service.hwnd, "NOPE", handle), 0);
@@ -128,7 +128,7 @@ TEST(Ports, FailuresAndTheirCodes) {
     ClosePort(service.hwnd, handle);
 }
 
-TEST(Ports, LongNamesAreRefused) {
+TEST(KsvmgrPorts, LongNamesAreRefused) {
     ServiceProcess service;
     EXPECT_EQ(AddPort(service.hwnd, std::string(519, 'N')), 1);
     EXPECT_EQ(AddPort(service.hwnd, std::string(520, 'N')), 0);
@@ -140,7 +140,7 @@ TEST(Ports, LongNamesAreRefused) {
     EXPECT_EQ(OpenPort(service.hwnd, std::string(520, 'N'), handle), 0);
 }
 
-TEST(Ports, LogSettingsRoundTripByteForByte) {
+TEST(KsvmgrPorts, LogSettingsRoundTripByteForByte) {
     ServiceProcess service;
     std::vector<uint8_t> settings(ksvctl::kLogSettingsBytes);
     for (size_t i = 0; i < settings.size(); ++i) {

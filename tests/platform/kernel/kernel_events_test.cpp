@@ -23,7 +23,7 @@ int exit_code(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(Events, AnotherProcessWakesAWaiter) {
+TEST(KernelEvents, AnotherProcessWakesAWaiter) {
     PrivateRuntime runtime;
     HANDLE event = CreateEventA(nullptr, TRUE, FALSE, "KSVGetStatus");
     ASSERT_NE(event, 0u);
@@ -44,7 +44,7 @@ TEST(Events, AnotherProcessWakesAWaiter) {
     EXPECT_TRUE(CloseHandle(event));
 }
 
-TEST(Events, CreateOpensAnExistingEventUnchanged) {
+TEST(KernelEvents, CreateOpensAnExistingEventUnchanged) {
     PrivateRuntime runtime;
     HANDLE first = CreateEventA(nullptr, TRUE, TRUE, "E");
     ASSERT_NE(first, 0u);
@@ -58,7 +58,7 @@ TEST(Events, CreateOpensAnExistingEventUnchanged) {
     CloseHandle(second);
 }
 
-TEST(Events, AutoResetReleasesOneWait) {
+TEST(KernelEvents, AutoResetReleasesOneWait) {
     PrivateRuntime runtime;
     HANDLE event = CreateEventA(nullptr, FALSE, TRUE, nullptr);
     EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);
@@ -66,7 +66,7 @@ TEST(Events, AutoResetReleasesOneWait) {
     CloseHandle(event);
 }
 
-TEST(Events, LastCloseRemovesTheEvent) {
+TEST(KernelEvents, LastCloseRemovesTheEvent) {
     PrivateRuntime runtime;
     HANDLE a = CreateEventA(nullptr, TRUE, FALSE, "Gone");
     HANDLE b = OpenEventA(SYNCHRONIZE, FALSE, "Gone");
@@ -86,7 +86,7 @@ TEST(Events, LastCloseRemovesTheEvent) {
     EXPECT_EQ(platform::live_objects(platform::ObjectKind::Event), 0u);
 }
 
-TEST(Events, EventOfADeadProcessIsGone) {
+TEST(KernelEvents, EventOfADeadProcessIsGone) {
     PrivateRuntime runtime;
     pid_t child = fork();
     if (child == 0) {
@@ -97,7 +97,7 @@ TEST(Events, EventOfADeadProcessIsGone) {
     EXPECT_EQ(OpenEventA(SYNCHRONIZE, FALSE, "Orphan"), 0u);
 }
 
-TEST(Events, FailuresAnswerCleanly) {
+TEST(KernelEvents, FailuresAnswerCleanly) {
     PrivateRuntime runtime;
     platform::fail_next(platform::Fault::Event);
     EXPECT_EQ(CreateEventA(nullptr, TRUE, FALSE, "X"), 0u);

@@ -10,7 +10,7 @@
 
 namespace {
 
-TEST(Network, RedirectedDevicesAnswerTheirRemoteName) {
+TEST(MprNetwork, RedirectedDevicesAnswerTheirRemoteName) {
     PrivateRuntime runtime;
     std::ofstream(runtime.root() + "/drive_c/WINDOWS/WIN.INI")
         << "[windows]\nLPT2=x\n[Network]\nLPT2:=\\\\SERVER\\COLOR\nlpt3=\\\\S\\P\n";

@@ -34,7 +34,7 @@ std::string utf8(std::string_view shiftJis) {
     return out;
 }
 
-TEST(PortTable, NamesIgnoreOneTrailingColon) {
+TEST(KsvmgrPortTable, NamesIgnoreOneTrailingColon) {
     struct Case {
         const char* a;
         const char* b;
@@ -51,7 +51,7 @@ TEST(PortTable, NamesIgnoreOneTrailingColon) {
     }
 }
 
-TEST(PortTable, AllocationFailureRecordsCode5AndChangesNothing) {
+TEST(KsvmgrPortTable, AllocationFailureRecordsCode5AndChangesNothing) {
     PrivateRuntime runtime;
     PortTable table{};
     ASSERT_TRUE(AddPort(table, "LPT1"));
@@ -66,7 +66,7 @@ TEST(PortTable, AllocationFailureRecordsCode5AndChangesNothing) {
     EXPECT_EQ(platform::live_objects(platform::ObjectKind::Memory), 0u);
 }
 
-TEST(PortTable, UnlinkingKeepsTheOrder) {
+TEST(KsvmgrPortTable, UnlinkingKeepsTheOrder) {
     PrivateRuntime runtime;
     PortTable table{};
     for (const char* name : {"A", "B", "C", "D"}) {
@@ -86,7 +86,7 @@ TEST(PortTable, UnlinkingKeepsTheOrder) {
     FreeAllPorts(table);
 }
 
-TEST(PortTable, FailedFirstPortShowsTheBoxAndEndsTheService) {
+TEST(KsvmgrPortTable, FailedFirstPortShowsTheBoxAndEndsTheService) {
     PrivateRuntime runtime;
     WNDCLASSA c{};
     c.lpfnWndProc = ServiceWindowProc;
@@ -110,7 +110,7 @@ TEST(PortTable, FailedFirstPortShowsTheBoxAndEndsTheService) {
     EXPECT_EQ(Service().ports.count, 0u);
 }
 
-TEST(PortTable, RequestTableMatchesTheMessageNumbers) {
+TEST(KsvmgrPortTable, RequestTableMatchesTheMessageNumbers) {
     struct Row {
         UINT offset;  // from WM_USER
         const char* token;
@@ -134,7 +134,7 @@ TEST(PortTable, RequestTableMatchesTheMessageNumbers) {
     }
 }
 
-TEST(PortTable, ManualErrorTexts) {
+TEST(KsvmgrPortTable, ManualErrorTexts) {
     const char* expected[] = {
         "通常使うプリンタをローカルポートに接続してください。",
         "TAVROプリンタを接続してください。",

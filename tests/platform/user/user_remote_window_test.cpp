@@ -63,7 +63,7 @@ int exit_code(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(RemoteWindow, ClientsReachTheWindowProcedure) {
+TEST(UserRemoteWindow, ClientsReachTheWindowProcedure) {
     PrivateRuntime runtime;
     EXPECT_EQ(FindWindowA("SRV", "Title"), 0u);
     pid_t server = start_server();
@@ -89,7 +89,7 @@ TEST(RemoteWindow, ClientsReachTheWindowProcedure) {
     EXPECT_EQ(exit_code(server), 0);
 }
 
-TEST(RemoteWindow, AnotherUserFindsNothing) {
+TEST(UserRemoteWindow, AnotherUserFindsNothing) {
     PrivateRuntime runtime;
     pid_t server = start_server();
     ASSERT_GT(server, 0);

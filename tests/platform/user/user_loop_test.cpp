@@ -26,7 +26,7 @@ LRESULT record_message(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-class Loop : public ::testing::Test {
+class UserLoop : public ::testing::Test {
 protected:
     void SetUp() override {
         seen.clear();
@@ -61,7 +61,7 @@ protected:
     HWND hwnd = 0;
 };
 
-TEST_F(Loop, PostedMessagesArriveInOrderThenQuit) {
+TEST_F(UserLoop, PostedMessagesArriveInOrderThenQuit) {
     PostMessageA(hwnd, WM_USER + 5, 1, 2);
     PostMessageA(hwnd, WM_USER + 6, 3, 4);
     PostQuitMessage(7);
@@ -80,7 +80,7 @@ TEST_F(Loop, PostedMessagesArriveInOrderThenQuit) {
     EXPECT_EQ(seen[1].lParam, 4);
 }
 
-TEST_F(Loop, TimersTickUntilKilled) {
+TEST_F(UserLoop, TimersTickUntilKilled) {
     EXPECT_EQ(SetTimer(hwnd, 101, 20, nullptr), 101u);
     auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(run(std::chrono::seconds(5), [] { return seen.size() >= 3; }));
@@ -99,7 +99,7 @@ TEST_F(Loop, TimersTickUntilKilled) {
     EXPECT_EQ(SetTimer(0x4444, 102, 20, nullptr), 0u);
 }
 
-TEST_F(Loop, WatchPostsOncePerDispatchWhileReadable) {
+TEST_F(UserLoop, WatchPostsOncePerDispatchWhileReadable) {
     int pipeFds[2];
     ASSERT_EQ(pipe(pipeFds), 0);
     ASSERT_TRUE(platform::watch_readable(hwnd, pipeFds[0], WM_USER + 100, 9, 10));
@@ -126,7 +126,7 @@ TEST_F(Loop, WatchPostsOncePerDispatchWhileReadable) {
     close(pipeFds[1]);
 }
 
-TEST_F(Loop, SendFromAnotherThreadRunsOnTheOwner) {
+TEST_F(UserLoop, SendFromAnotherThreadRunsOnTheOwner) {
     LRESULT result = 0;
     std::thread other([&] { result = SendMessageA(hwnd, WM_USER + 1, 40, 2); });
     ASSERT_TRUE(run(std::chrono::seconds(5), [&] { return result != 0; }));

@@ -10,7 +10,7 @@
 
 namespace {
 
-class Profile : public ::testing::Test {
+class KernelProfile : public ::testing::Test {
 protected:
     void write(const std::string& text) {
         std::ofstream(runtime.root() + "/drive_c/WINDOWS/WIN.INI", std::ios::binary) << text;
@@ -24,7 +24,7 @@ protected:
     PrivateRuntime runtime;
 };
 
-TEST_F(Profile, FindsValuesAcrossCaseBlanksAndQuotes) {
+TEST_F(KernelProfile, FindsValuesAcrossCaseBlanksAndQuotes) {
     write(
         "; comment\r\n[Windows]\r\n  Device = Color Laser ,TAVDRV,LPT2:\r\nload=\r\n"
         "[ports]\nq=\"quoted text\"\n[windows]\ndevice=second\n");
@@ -37,14 +37,14 @@ TEST_F(Profile, FindsValuesAcrossCaseBlanksAndQuotes) {
     EXPECT_EQ(read("windows", "device", "", 6), "Color");
 }
 
-TEST_F(Profile, ListsKeysAndSections) {
+TEST_F(KernelProfile, ListsKeysAndSections) {
     write("[a]\nx=1\ny=2\n[b]\n");
     EXPECT_EQ(read("a", nullptr), std::string("x\0y\0", 4));
     EXPECT_EQ(read(nullptr, nullptr), std::string("a\0b\0", 4));
     EXPECT_EQ(read("a", nullptr, "", 3), std::string("x", 1));
 }
 
-TEST_F(Profile, MissingFileGivesTheDefault) {
+TEST_F(KernelProfile, MissingFileGivesTheDefault) {
     EXPECT_EQ(read("windows", "device", "none"), "none");
     char buffer[16];
     EXPECT_EQ(GetPrivateProfileStringA("s", "k", "d", buffer, sizeof buffer, "OTHER.INI"), 1u);

@@ -100,7 +100,7 @@ int run_client(HWND hwnd, int lockFd, uint32_t id, uint32_t namesNeeded) {
     return wrong;
 }
 
-TEST(Stress, SixteenClientsAndOneKilledMidway) {
+TEST(KsvmgrStress, SixteenClientsAndOneKilledMidway) {
     ServiceProcess service;
     ASSERT_NE(service.hwnd, 0u);
     uint32_t keepAlive = 0;

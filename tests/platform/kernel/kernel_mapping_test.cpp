@@ -14,7 +14,7 @@
 
 namespace {
 
-TEST(Mapping, AnotherProcessSeesAndWritesTheSameBytes) {
+TEST(KernelMapping, AnotherProcessSeesAndWritesTheSameBytes) {
     PrivateRuntime runtime;
     HANDLE mapping = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 10715,
                                         "fmap_getportinfo_l");
@@ -43,7 +43,7 @@ TEST(Mapping, AnotherProcessSeesAndWritesTheSameBytes) {
     EXPECT_TRUE(CloseHandle(mapping));
 }
 
-TEST(Mapping, ViewsKeepTheMappingAfterItsHandleCloses) {
+TEST(KernelMapping, ViewsKeepTheMappingAfterItsHandleCloses) {
     PrivateRuntime runtime;
     HANDLE mapping =
         CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 16, "fmap_x_l");
@@ -59,7 +59,7 @@ TEST(Mapping, ViewsKeepTheMappingAfterItsHandleCloses) {
     EXPECT_EQ(platform::live_objects(platform::ObjectKind::View), 0u);
 }
 
-TEST(Mapping, CreatingAnExistingNameKeepsItsSize) {
+TEST(KernelMapping, CreatingAnExistingNameKeepsItsSize) {
     PrivateRuntime runtime;
     HANDLE a = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4, "m");
     HANDLE b = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 9000, "m");
@@ -72,7 +72,7 @@ TEST(Mapping, CreatingAnExistingNameKeepsItsSize) {
     CloseHandle(b);
 }
 
-TEST(Mapping, RefusedRequests) {
+TEST(KernelMapping, RefusedRequests) {
     PrivateRuntime runtime;
     EXPECT_EQ(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 0, "z"), 0u);
     EXPECT_EQ(CreateFileMappingA(0x100, nullptr, PAGE_READWRITE, 0, 8, "z"), 0u);

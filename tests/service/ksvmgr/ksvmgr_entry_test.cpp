@@ -13,7 +13,7 @@ using namespace ksvctl;
 
 constexpr UINT kWmTimer = 0x113;
 
-TEST(Entry, SecondCopyReturnsAtOnce) {
+TEST(KsvmgrEntry, SecondCopyReturnsAtOnce) {
     ServiceProcess service;
     ASSERT_NE(service.hwnd, 0u);
     pid_t second = SpawnKsvmgr();
@@ -23,7 +23,7 @@ TEST(Entry, SecondCopyReturnsAtOnce) {
     EXPECT_EQ(AddPort(service.hwnd, "LPT2"), 1);  // the first one still serves
 }
 
-TEST(Entry, CopiesStartedTogetherLeaveExactlyOne) {
+TEST(KsvmgrEntry, CopiesStartedTogetherLeaveExactlyOne) {
     PrivateRuntime runtime;
     std::vector<pid_t> copies;
     for (int i = 0; i < 4; ++i) {
@@ -51,7 +51,7 @@ TEST(Entry, CopiesStartedTogetherLeaveExactlyOne) {
     EXPECT_EQ(code, 0);
 }
 
-TEST(Entry, StartsWithLpt1AndEndsAfterTheLastClose) {
+TEST(KsvmgrEntry, StartsWithLpt1AndEndsAfterTheLastClose) {
     ServiceProcess service;
     ASSERT_NE(service.hwnd, 0u);
     EnumReply ports = EnumAllPorts(service.hwnd);
@@ -70,14 +70,14 @@ TEST(Entry, StartsWithLpt1AndEndsAfterTheLastClose) {
     EXPECT_EQ(FindService(), 0u);
 }
 
-TEST(Entry, ClosingAPortAlreadyAtZeroStillEndsTheService) {
+TEST(KsvmgrEntry, ClosingAPortAlreadyAtZeroStillEndsTheService) {
     ServiceProcess service;
     EXPECT_EQ(ClosePort(service.hwnd, 0), 1);
     int code = -1;
     EXPECT_TRUE(service.ended(code));
 }
 
-TEST(Entry, AClientOfAnotherUserGetsNothing) {
+TEST(KsvmgrEntry, AClientOfAnotherUserGetsNothing) {
     ServiceProcess service;
     ASSERT_NE(service.hwnd, 0u);
     pid_t stranger = fork();
@@ -98,7 +98,7 @@ TEST(Entry, AClientOfAnotherUserGetsNothing) {
     EXPECT_EQ(service.error_of(0), 0u) << "the service saw no request";
 }
 
-TEST(Entry, TimerIdsSelectPortsAndOthersAreIgnored) {
+TEST(KsvmgrEntry, TimerIdsSelectPortsAndOthersAreIgnored) {
     ServiceProcess service;
     struct Case {
         WPARAM id;
@@ -111,7 +111,7 @@ TEST(Entry, TimerIdsSelectPortsAndOthersAreIgnored) {
     EXPECT_EQ(service.error_of(0), 2u);  // from the ticks that found no port
 }
 
-TEST(Entry, MessagesOutsideTheTableAnswerZeroAndChangeNothing) {
+TEST(KsvmgrEntry, MessagesOutsideTheTableAnswerZeroAndChangeNothing) {
     ServiceProcess service;
     SetError(service.hwnd, 0, 77);
     std::vector<uint8_t> before;

@@ -12,7 +12,7 @@
 
 namespace {
 
-TEST(Wsprintf, FormatsAs32BitWindows) {
+TEST(UserWsprintf, FormatsAs32BitWindows) {
     char out[1100];
     struct Case {
         std::string got;
@@ -39,7 +39,7 @@ TEST(Wsprintf, FormatsAs32BitWindows) {
     EXPECT_EQ(std::string(out).size(), 1023u);
 }
 
-TEST(MessageBox, WritesUtf8ToStandardErrorAndAnswersTheDefault) {
+TEST(UserMessageBox, WritesUtf8ToStandardErrorAndAnswersTheDefault) {
     char path[] = "/tmp/ksvmbXXXXXX";
     int fd = mkstemp(path);
     ASSERT_GE(fd, 0);

@@ -9,8 +9,10 @@
 #include <string_view>
 
 // Argument kinds of the 16-bit side: far pointers and 32-bit values take 4
-// bytes, 16-bit integers 2; on the 32-bit side every argument takes a 4-byte slot.
-enum class DmmArg : uint8_t { Pointer, S16, U16, U32 };
+// bytes, 16-bit integers 2; on the 32-bit side every argument takes a 4-byte
+// slot. Bitmap, brush and pen pointers are copied into the aligned records,
+// every other pointer is only mapped.
+enum class DmmArg : uint8_t { Pointer, Bitmap, Brush, Pen, S16, U16, U32 };
 
 constexpr size_t DmmArgBytes16(DmmArg a) {
     return a == DmmArg::S16 || a == DmmArg::U16 ? 2 : 4;
@@ -42,24 +44,18 @@ constexpr size_t DmmArgBytes32(const DmmThunkEntry& e) {
 
 namespace dmm_thunk_args {
 using enum DmmArg;
+// clang-format off
 inline constexpr DmmThunkEntry kTable[] = {
-    {0,
-     "DMM32_StretchDIB",
-     36,
-     true,
-     9,
-     {Pointer, Pointer, Pointer, Pointer, Pointer, U32, Pointer, Pointer, Pointer}},
-    {1, "DMM32_TextBackFill", 12, false, 3, {Pointer, Pointer, Pointer}},
-    {2, "DMM32_TextBitBlt", 24, false, 8, {Pointer, Pointer, S16, S16, S16, S16, Pointer, Pointer}},
-    {3, "DMM32_OutputPen", 24, false, 7, {Pointer, S16, Pointer, Pointer, U16, Pointer, Pointer}},
-    {4, "DMM32_OutputBrush", 24, false, 7, {Pointer, S16, Pointer, Pointer, U16, Pointer, Pointer}},
-    {5,
-     "DMM32_BitBlt",
-     32,
-     true,
-     11,
-     {Pointer, S16, S16, Pointer, S16, S16, S16, S16, U32, Pointer, Pointer}},
+    {0, "DMM32_StretchDIB", 36, true, 9,
+     {Bitmap, Pointer, Pointer, Pointer, Pointer, U32, Brush, Pointer, Pointer}},
+    {1, "DMM32_TextBackFill", 12, false, 3, {Bitmap, Pointer, Pointer}},
+    {2, "DMM32_TextBitBlt", 24, false, 8, {Bitmap, Bitmap, S16, S16, S16, S16, Pointer, Pointer}},
+    {3, "DMM32_OutputPen", 24, false, 7, {Bitmap, S16, Pen, Pointer, U16, Pointer, Pointer}},
+    {4, "DMM32_OutputBrush", 24, false, 7, {Bitmap, S16, Brush, Pointer, U16, Pointer, Pointer}},
+    {5, "DMM32_BitBlt", 32, true, 11,
+     {Bitmap, S16, S16, Bitmap, S16, S16, S16, S16, U32, Brush, Pointer}},
 };
+// clang-format on
 }  // namespace dmm_thunk_args
 
 inline constexpr auto& kDmmThunkTable = dmm_thunk_args::kTable;

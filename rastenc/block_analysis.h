@@ -22,7 +22,12 @@ inline constexpr unsigned kB = 2;
 struct BlockAnalysis {
     int sR, sG, sB;  // sums over the four pixels, 0..1020
     int gv, gh, gd;  // vertical, horizontal, diagonal gradients
+    // From the gradients (classify()): 1 for a detail block, 0 for a flat
+    // one; the two-line detail field; the last-line field (class of gh).
+    uint32_t detail, field, ghClass;
 };
+
+inline void classify(BlockAnalysis& block);
 
 // All divisions truncate toward zero, as C++ integer division does.
 inline BlockAnalysis analyse_block(const uint8_t* a, const uint8_t* b, const uint8_t* c,
@@ -34,14 +39,19 @@ inline BlockAnalysis analyse_block(const uint8_t* a, const uint8_t* b, const uin
     const int rdiag = (ra - rb - rc + rd) / 4;
     const int bv = (ba + bb - bc - bd) / 4, bh = (ba - bb + bc - bd) / 4;
     const int bdiag = (ba - bb - bc + bd) / 4;
-    return {
+    BlockAnalysis block{
         ra + rb + rc + rd,
         ga + gb + gc + gd,
         ba + bb + bc + bd,
         ((ga + gb - gc - gd) / 2 + rv + bv) / 2,
         ((ga - gb + gc - gd) / 2 + rh + bh) / 2,
         (ga - gb - gc + gd) / 2 + rdiag + bdiag,
+        0,
+        0,
+        0,
     };
+    classify(block);
+    return block;
 }
 
 inline bool is_flat(const BlockAnalysis& block) {
@@ -72,6 +82,12 @@ constexpr unsigned diagonal_class(int gd) {
 inline uint32_t two_line_field(const BlockAnalysis& block) {
     return (gradient_class(block.gv) << 5) | (gradient_class(block.gh) << 2) |
            diagonal_class(block.gd);
+}
+
+inline void classify(BlockAnalysis& block) {
+    block.detail = is_flat(block) ? 0u : 1u;
+    block.field = two_line_field(block);
+    block.ghClass = gradient_class(block.gh);
 }
 
 inline constexpr unsigned kTwoLineFieldBits = 8;

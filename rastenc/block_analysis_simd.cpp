@@ -82,6 +82,18 @@ __attribute__((target("ssse3"))) inline Combinations combine(const Span& upper, 
             _mm_add_epi16(topDiff, bottomDiff), _mm_sub_epi16(topDiff, bottomDiff)};
 }
 
+// Gradient class of each lane: magnitude 0 (< 9), 1 (< 14), 2 (< 28) or 3,
+// plus 4 when negative. Comparisons give -1 for true, hence the negations.
+__attribute__((target("ssse3"))) inline __m128i gradient_classes(__m128i g) {
+    const __m128i m = _mm_abs_epi16(g);
+    const __m128i steps = _mm_add_epi16(_mm_add_epi16(_mm_cmpgt_epi16(m, _mm_set1_epi16(8)),
+                                                      _mm_cmpgt_epi16(m, _mm_set1_epi16(13))),
+                                        _mm_cmpgt_epi16(m, _mm_set1_epi16(27)));
+    const __m128i negative =
+        _mm_and_si128(_mm_cmpgt_epi16(_mm_setzero_si128(), g), _mm_set1_epi16(4));
+    return _mm_sub_epi16(negative, steps);
+}
+
 __attribute__((target("ssse3"))) inline void store(int16_t* to, __m128i v) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to), v);
 }
@@ -102,12 +114,30 @@ __attribute__((target("ssse3"))) void analyse_eight_blocks(const uint8_t* upper,
     store(out.sR, r.sum);
     store(out.sG, g.sum);
     store(out.sB, b.sum);
-    store(out.gv, half(_mm_add_epi16(_mm_add_epi16(half(g.vertical), quarter(r.vertical)),
-                                     quarter(b.vertical))));
-    store(out.gh, half(_mm_add_epi16(_mm_add_epi16(half(g.horizontal), quarter(r.horizontal)),
-                                     quarter(b.horizontal))));
-    store(out.gd,
-          _mm_add_epi16(_mm_add_epi16(half(g.diagonal), quarter(r.diagonal)), quarter(b.diagonal)));
+    const __m128i gv = half(
+        _mm_add_epi16(_mm_add_epi16(half(g.vertical), quarter(r.vertical)), quarter(b.vertical)));
+    const __m128i gh = half(_mm_add_epi16(_mm_add_epi16(half(g.horizontal), quarter(r.horizontal)),
+                                          quarter(b.horizontal)));
+    const __m128i gd =
+        _mm_add_epi16(_mm_add_epi16(half(g.diagonal), quarter(r.diagonal)), quarter(b.diagonal));
+    store(out.gv, gv);
+    store(out.gh, gh);
+    store(out.gd, gd);
+    // Detail when |gv| >= 9, |gh| >= 9 or |gd| >= 18.
+    const __m128i steepDiagonal = _mm_cmpgt_epi16(_mm_abs_epi16(gd), _mm_set1_epi16(17));
+    const __m128i steep =
+        _mm_or_si128(_mm_or_si128(_mm_cmpgt_epi16(_mm_abs_epi16(gv), _mm_set1_epi16(8)),
+                                  _mm_cmpgt_epi16(_mm_abs_epi16(gh), _mm_set1_epi16(8))),
+                     steepDiagonal);
+    store(out.detail, _mm_and_si128(steep, _mm_set1_epi16(1)));
+    const __m128i ghClass = gradient_classes(gh);
+    const __m128i diagonal =
+        _mm_or_si128(_mm_and_si128(steepDiagonal, _mm_set1_epi16(1)),
+                     _mm_and_si128(_mm_cmpgt_epi16(_mm_setzero_si128(), gd), _mm_set1_epi16(2)));
+    store(out.field, _mm_or_si128(_mm_or_si128(_mm_slli_epi16(gradient_classes(gv), 5),
+                                               _mm_slli_epi16(ghClass, 2)),
+                                  diagonal));
+    store(out.ghClass, ghClass);
 }
 
 __attribute__((target("ssse3"))) void haar_eight_blocks(const uint8_t* upper, const uint8_t* lower,

@@ -19,6 +19,7 @@ inline constexpr unsigned kSimdBlocks = 8;
 struct BlockAnalysis8 {
     int16_t sR[kSimdBlocks], sG[kSimdBlocks], sB[kSimdBlocks];
     int16_t gv[kSimdBlocks], gh[kSimdBlocks], gd[kSimdBlocks];
+    int16_t detail[kSimdBlocks], field[kSimdBlocks], ghClass[kSimdBlocks];
 };
 
 // True when analyse_eight_blocks() can run on this processor.
@@ -47,7 +48,15 @@ inline BlockBands bands_of(const BlockBands8& blocks, unsigned k) {
 }
 
 inline BlockAnalysis block_of(const BlockAnalysis8& blocks, unsigned k) {
-    return {blocks.sR[k], blocks.sG[k], blocks.sB[k], blocks.gv[k], blocks.gh[k], blocks.gd[k]};
+    return {blocks.sR[k],
+            blocks.sG[k],
+            blocks.sB[k],
+            blocks.gv[k],
+            blocks.gh[k],
+            blocks.gd[k],
+            static_cast<uint32_t>(blocks.detail[k]),
+            static_cast<uint32_t>(blocks.field[k]),
+            static_cast<uint32_t>(blocks.ghClass[k])};
 }
 
 // Calls code(analysis) for every block of a line pair (or, with `lower`

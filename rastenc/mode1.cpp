@@ -33,7 +33,7 @@ inline CodeEntry diff8(uint8_t level, uint8_t previous) {
 inline void code_block(BitWriter& writer, Mode1Registers& regs, const BlockAnalysis& block,
                        unsigned fieldBits) {
     const int yi = luminance_index(block), ui = u_index(block), vi = v_index(block);
-    if (is_flat(block)) {
+    if (block.detail == 0) {
         const uint8_t qY = FlatQuantY[yi], qU = quant_level(FlatQuantU, ui),
                       qV = quant_level(FlatQuantV, vi);
         put_flagged_three(writer, 0, diff8(qY, regs.flatY), diff8(qU, regs.flatU),
@@ -45,8 +45,7 @@ inline void code_block(BitWriter& writer, Mode1Registers& regs, const BlockAnaly
     }
     const uint8_t qY = DetailQuantY[yi], qU = quant_level(DetailQuantU, ui),
                   qV = quant_level(DetailQuantV, vi);
-    const uint32_t field =
-        fieldBits == kTwoLineFieldBits ? two_line_field(block) : gradient_class(block.gh);
+    const uint32_t field = fieldBits == kTwoLineFieldBits ? block.field : block.ghClass;
     put_flagged_codes(writer, 1, diff8(qY, regs.detailY), diff8(qU, regs.detailU));
     put_code_field(writer, diff8(qV, regs.detailV), field, fieldBits);
     regs.detailY = qY;

@@ -29,7 +29,7 @@ inline CodeEntry diff7(int value) {
 
 inline void code_block(BitWriter& writer, Mode2Registers& regs, const BlockAnalysis& block,
                        unsigned fieldBits) {
-    if (is_flat(block)) {
+    if (block.detail == 0) {
         const int qY = luminance_index(block);
         const int qU = (block.sB - block.sG) / 8, qV = (block.sR - block.sG) / 8;
         put_flagged_codes(writer, 0, diff9(qY - regs.flatY), diff9(qU - regs.flatU));
@@ -42,8 +42,7 @@ inline void code_block(BitWriter& writer, Mode2Registers& regs, const BlockAnaly
     const uint8_t qY = DetailQuantY[luminance_index(block)];
     const uint8_t qU = quant_level(DetailQuantU, u_index(block));
     const uint8_t qV = quant_level(DetailQuantV, v_index(block));
-    const uint32_t field =
-        fieldBits == kTwoLineFieldBits ? two_line_field(block) : gradient_class(block.gh);
+    const uint32_t field = fieldBits == kTwoLineFieldBits ? block.field : block.ghClass;
     put_flagged_codes(writer, 1, diff7(qY - regs.detailY), diff7(qU - regs.detailU));
     put_code_field(writer, diff7(qV - regs.detailV), field, fieldBits);
     regs.detailY = qY;

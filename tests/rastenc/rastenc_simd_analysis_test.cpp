@@ -32,6 +32,9 @@ void expect_same(const BlockAnalysis& plain, const BlockAnalysis& fast, uint32_t
     EXPECT_EQ(plain.gv, fast.gv) << "seed " << seed << " block " << k;
     EXPECT_EQ(plain.gh, fast.gh) << "seed " << seed << " block " << k;
     EXPECT_EQ(plain.gd, fast.gd) << "seed " << seed << " block " << k;
+    EXPECT_EQ(plain.detail, fast.detail) << "seed " << seed << " block " << k;
+    EXPECT_EQ(plain.field, fast.field) << "seed " << seed << " block " << k;
+    EXPECT_EQ(plain.ghClass, fast.ghClass) << "seed " << seed << " block " << k;
 }
 
 TEST(RastencSimdAnalysis, SameQuantitiesAsThePlainAnalysis) {

@@ -172,6 +172,18 @@ void BM_GetError(benchmark::State& state) {
     });
 }
 
+// The same request with the client's mapping made once: what the service
+// itself adds to the exchange.
+void BM_GetErrorKeptMapping(benchmark::State& state) {
+    HWND hwnd = service().hwnd;
+    ksvctl::ClientMapping out("fmap_geterror_l", 4);
+    measure(state, [&] {
+        if (SendMessageA(hwnd, ksvctl::kWmUser + 31, 0, 0) != 1) {
+            state.SkipWithError("geterror failed");
+        }
+    });
+}
+
 void BM_UnixSocketEcho(benchmark::State& state) {
     int fd = echo().connect_client();
     char request[kRequestBytes] = {};
@@ -186,6 +198,7 @@ void BM_UnixSocketEcho(benchmark::State& state) {
 BENCHMARK(BM_UnixSocketEcho)->Threads(1)->Threads(16)->UseRealTime();
 BENCHMARK(BM_GetError)->Threads(1)->Threads(16)->UseRealTime();
 BENCHMARK(BM_GetPortInfo)->Threads(1)->Threads(16)->UseRealTime();
+BENCHMARK(BM_GetErrorKeptMapping)->Threads(1)->Threads(16)->UseRealTime();
 
 }  // namespace
 

@@ -224,8 +224,13 @@ void pump(ThreadLoop& loop, int timeoutMs) {
 
 bool next_message(ThreadLoop& loop, MSG* out, HWND filter, UINT filterMin, UINT filterMax,
                   bool remove, bool wait) {
+    // A waiting pump has just handled what arrived: no need to look again
+    // before checking the queue.
+    bool pumped = false;
     for (;;) {
-        pump(loop, 0);
+        if (!pumped) {
+            pump(loop, 0);
+        }
         int timeoutMs = -1;
         {
             std::lock_guard guard(loop.lock);
@@ -267,6 +272,7 @@ bool next_message(ThreadLoop& loop, MSG* out, HWND filter, UINT filterMin, UINT 
             return false;
         }
         pump(loop, timeoutMs);
+        pumped = true;
     }
 }
 

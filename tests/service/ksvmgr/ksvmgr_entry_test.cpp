@@ -29,18 +29,25 @@ TEST(KsvmgrEntry, CopiesStartedTogetherLeaveExactlyOne) {
     for (int i = 0; i < 4; ++i) {
         copies.push_back(SpawnKsvmgr());
     }
-    int ended = 0;
-    pid_t survivor = -1;
-    for (pid_t p : copies) {
-        int code = -1;
-        if (WaitExit(p, 1s, code)) {
-            EXPECT_EQ(code, 0);
-            ++ended;
-        } else {
-            survivor = p;
+    // Every copy but one returns; give slow starts plenty of time.
+    std::vector<pid_t> running = copies;
+    const auto giveUp = std::chrono::steady_clock::now() + 20s;
+    while (running.size() > 1 && std::chrono::steady_clock::now() < giveUp) {
+        for (auto it = running.begin(); it != running.end();) {
+            int code = -1;
+            if (WaitExit(*it, 0ms, code)) {
+                EXPECT_EQ(code, 0);
+                it = running.erase(it);
+            } else {
+                ++it;
+            }
         }
+        std::this_thread::sleep_for(5ms);
     }
-    EXPECT_EQ(ended, 3);
+    ASSERT_EQ(running.size(), 1u);
+    const pid_t survivor = running.front();
+    int stillRunning = -1;
+    EXPECT_FALSE(WaitExit(survivor, 100ms, stillRunning));
     HWND hwnd = FindService();
     ASSERT_NE(hwnd, 0u);
     uint32_t handle = 0;

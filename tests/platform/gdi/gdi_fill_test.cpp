@@ -28,9 +28,9 @@ struct Tools {
     HGDIOBJ oldBrush_, oldPen_;
 };
 
-class Fill : public GdiTest {};
+class GdiFill : public GdiTest {};
 
-TEST_F(Fill, NullPenRectangleStopsOneShortOfRightAndBottom) {
+TEST_F(GdiFill, NullPenRectangleStopsOneShortOfRightAndBottom) {
     for (bool topDown : {true, false}) {
         Page p(20, 20, topDown);
         Tools t(p.dc, CreateSolidBrush(kRed), static_cast<HPEN>(GetStockObject(NULL_PEN)));
@@ -45,7 +45,7 @@ TEST_F(Fill, NullPenRectangleStopsOneShortOfRightAndBottom) {
     }
 }
 
-TEST_F(Fill, PolygonAndFilledPathExcludeRightAndBottomEdges) {
+TEST_F(GdiFill, PolygonAndFilledPathExcludeRightAndBottomEdges) {
     Page p(20, 20);
     Tools t(p.dc, CreateSolidBrush(kRed), static_cast<HPEN>(GetStockObject(NULL_PEN)));
     const POINT box[4] = {{2, 2}, {12, 2}, {12, 7}, {2, 7}};
@@ -66,7 +66,7 @@ TEST_F(Fill, PolygonAndFilledPathExcludeRightAndBottomEdges) {
     EXPECT_EQ(GetPath(q.dc, nullptr, nullptr, 0), -1) << "a filled path is used up";
 }
 
-TEST_F(Fill, WideSurfacesFillAcrossMaskTilesWithoutSeams) {
+TEST_F(GdiFill, WideSurfacesFillAcrossMaskTilesWithoutSeams) {
     Page p(9000, 3);
     Tools t(p.dc, CreateSolidBrush(kRed), static_cast<HPEN>(GetStockObject(NULL_PEN)));
     const POINT box[4] = {{100, 0}, {8900, 0}, {8900, 2}, {100, 2}};
@@ -75,7 +75,7 @@ TEST_F(Fill, WideSurfacesFillAcrossMaskTilesWithoutSeams) {
     EXPECT_EQ(p.count(kRed, 100, 0, 8900, 2), 8800 * 2);
 }
 
-TEST_F(Fill, OnePixelPenRectangleOutlinesTheOuterPixels) {
+TEST_F(GdiFill, OnePixelPenRectangleOutlinesTheOuterPixels) {
     Page p(12, 12);
     Tools t(p.dc, static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)), CreatePen(PS_SOLID, 1, kBlack));
     Rectangle(p.dc, 1, 1, 7, 5);
@@ -88,7 +88,7 @@ TEST_F(Fill, OnePixelPenRectangleOutlinesTheOuterPixels) {
               "........\n");
 }
 
-TEST_F(Fill, LinesLeaveOutTheirLastPixel) {
+TEST_F(GdiFill, LinesLeaveOutTheirLastPixel) {
     Page p(10, 4);
     Tools t(p.dc, static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)), CreatePen(PS_SOLID, 1, kBlack));
     MoveToEx(p.dc, 1, 1, nullptr);
@@ -100,7 +100,7 @@ TEST_F(Fill, LinesLeaveOutTheirLastPixel) {
     EXPECT_EQ(at.y, 1);
 }
 
-TEST_F(Fill, HugeCoordinatesAreCutToThePage) {
+TEST_F(GdiFill, HugeCoordinatesAreCutToThePage) {
     Page p(16, 16);
     Tools t(p.dc, CreateSolidBrush(kRed), CreatePen(PS_SOLID, 1, kBlack));
     MoveToEx(p.dc, -2000000000, 8, nullptr);
@@ -113,7 +113,7 @@ TEST_F(Fill, HugeCoordinatesAreCutToThePage) {
     EXPECT_EQ(p.count(kRed), 256);
 }
 
-TEST_F(Fill, WidePensCoverTheirWidthAcrossTheLine) {
+TEST_F(GdiFill, WidePensCoverTheirWidthAcrossTheLine) {
     for (int width : {3, 5}) {
         Page p(40, 40);
         Tools t(p.dc, static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)),
@@ -129,7 +129,7 @@ TEST_F(Fill, WidePensCoverTheirWidthAcrossTheLine) {
     }
 }
 
-TEST_F(Fill, PatternBrushIsAnchoredAtTheOriginInTextAndBackgroundColours) {
+TEST_F(GdiFill, PatternBrushIsAnchoredAtTheOriginInTextAndBackgroundColours) {
     Page p(24, 24, false);
     const HBITMAP screen = screen_bitmap();
     const COLORREF text = RGB(0, 0, 200), back = RGB(0, 180, 0);
@@ -151,7 +151,7 @@ TEST_F(Fill, PatternBrushIsAnchoredAtTheOriginInTextAndBackgroundColours) {
     EXPECT_EQ(p.at(2, 8), kWhite);
 }
 
-TEST_F(Fill, ScreenThroughMaskPenChangesOnlyUnderZeroBits) {
+TEST_F(GdiFill, ScreenThroughMaskPenChangesOnlyUnderZeroBits) {
     Page p(16, 16, true, RGB(200, 100, 50));
     const HBITMAP screen = screen_bitmap();
     SetTextColor(p.dc, kBlack);
@@ -168,7 +168,7 @@ TEST_F(Fill, ScreenThroughMaskPenChangesOnlyUnderZeroBits) {
     EXPECT_EQ(p.at(5, 3), kBlack);
 }
 
-TEST_F(Fill, ClipRegionLimitsDrawingAndIsCopied) {
+TEST_F(GdiFill, ClipRegionLimitsDrawingAndIsCopied) {
     Page p(20, 20);
     Tools t(p.dc, CreateSolidBrush(kRed), static_cast<HPEN>(GetStockObject(NULL_PEN)));
     const HRGN clip = CreateRectRgn(5, 5, 10, 8);
@@ -182,7 +182,7 @@ TEST_F(Fill, ClipRegionLimitsDrawingAndIsCopied) {
     EXPECT_EQ(p.count(kRed), 400);
 }
 
-TEST_F(Fill, FillModesDifferInsideOverlappingFigures) {
+TEST_F(GdiFill, FillModesDifferInsideOverlappingFigures) {
     for (int mode : {ALTERNATE, WINDING}) {
         Page p(30, 30);
         Tools t(p.dc, CreateSolidBrush(kRed), static_cast<HPEN>(GetStockObject(NULL_PEN)));
@@ -197,7 +197,7 @@ TEST_F(Fill, FillModesDifferInsideOverlappingFigures) {
     }
 }
 
-TEST_F(Fill, XorTwiceRestoresThePage) {
+TEST_F(GdiFill, XorTwiceRestoresThePage) {
     Page p(32, 32, true, RGB(10, 200, 30));
     p.set(7, 7, RGB(1, 2, 3));
     Tools t(p.dc, CreateSolidBrush(RGB(90, 80, 70)), static_cast<HPEN>(GetStockObject(NULL_PEN)));
@@ -209,7 +209,7 @@ TEST_F(Fill, XorTwiceRestoresThePage) {
     EXPECT_EQ(p.at(7, 7), RGB(1, 2, 3));
 }
 
-TEST_F(Fill, EllipseStaysInsideItsBox) {
+TEST_F(GdiFill, EllipseStaysInsideItsBox) {
     Page p(40, 40);
     Tools t(p.dc, CreateSolidBrush(kRed), CreatePen(PS_SOLID, 1, kBlack));
     Ellipse(p.dc, 5, 10, 35, 30);
@@ -221,7 +221,7 @@ TEST_F(Fill, EllipseStaysInsideItsBox) {
     EXPECT_EQ(p.at(20, 29), kBlack);
 }
 
-TEST_F(Fill, SaveAndRestoreBringBackTheWholeState) {
+TEST_F(GdiFill, SaveAndRestoreBringBackTheWholeState) {
     Page p(8, 8);
     const HBRUSH red = CreateSolidBrush(kRed);
     const HGDIOBJ before = SelectObject(p.dc, red);

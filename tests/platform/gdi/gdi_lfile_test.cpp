@@ -13,7 +13,7 @@
 
 namespace {
 
-class LFile : public ::testing::Test {
+class KernelLFile : public ::testing::Test {
 protected:
     void SetUp() override {
         char tmpl[] = "/tmp/gdi-lfile-XXXXXX";
@@ -34,7 +34,7 @@ protected:
     size_t files_ = 0;
 };
 
-TEST_F(LFile, ReadsSeeksAndClosesAWindowsPath) {
+TEST_F(KernelLFile, ReadsSeeksAndClosesAWindowsPath) {
     const HFILE f = _lopen("D:\\DATA.BIN", OF_READ | OF_SHARE_DENY_WRITE);
     ASSERT_NE(f, HFILE_ERROR);
     char buf[32] = {};
@@ -51,7 +51,7 @@ TEST_F(LFile, ReadsSeeksAndClosesAWindowsPath) {
     EXPECT_EQ(_lread(f, buf, 1), static_cast<UINT>(HFILE_ERROR));
 }
 
-TEST_F(LFile, MissingFilesAndTheFaultHookFail) {
+TEST_F(KernelLFile, MissingFilesAndTheFaultHookFail) {
     EXPECT_EQ(_lopen("D:\\NONE.BIN", OF_READ), HFILE_ERROR);
     EXPECT_EQ(_lopen(nullptr, OF_READ), HFILE_ERROR);
     platform::fail_next(platform::Fault::FileOpen);

@@ -11,9 +11,9 @@ namespace {
 using platform::Fault;
 using platform::live_gdi_objects;
 
-class Objects : public GdiTest {};
+class GdiObjects : public GdiTest {};
 
-TEST_F(Objects, SelectObjectAnswersThePreviousObjectOfItsKind) {
+TEST_F(GdiObjects, SelectObjectAnswersThePreviousObjectOfItsKind) {
     const HDC dc = CreateCompatibleDC(0);
     const HPEN pen = CreatePen(PS_SOLID, 3, RGB(1, 2, 3));
     const HBRUSH brush = CreateSolidBrush(RGB(4, 5, 6));
@@ -34,7 +34,7 @@ TEST_F(Objects, SelectObjectAnswersThePreviousObjectOfItsKind) {
     EXPECT_FALSE(DeleteDC(dc));
 }
 
-TEST_F(Objects, DeletedObjectsStayUntilTheirDcLetsGo) {
+TEST_F(GdiObjects, DeletedObjectsStayUntilTheirDcLetsGo) {
     const size_t before = live_gdi_objects();
     const HDC dc = CreateCompatibleDC(0);
     const HBRUSH brush = CreateSolidBrush(RGB(9, 9, 9));
@@ -47,7 +47,7 @@ TEST_F(Objects, DeletedObjectsStayUntilTheirDcLetsGo) {
     EXPECT_EQ(live_gdi_objects(), before);
 }
 
-TEST_F(Objects, DibSectionsAreZeroedRowsPaddedToFourBytes) {
+TEST_F(GdiObjects, DibSectionsAreZeroedRowsPaddedToFourBytes) {
     for (LONG height : {3, -3}) {
         BITMAPINFO info{};
         info.bmiHeader = {sizeof(BITMAPINFOHEADER), 5, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
@@ -67,7 +67,7 @@ TEST_F(Objects, DibSectionsAreZeroedRowsPaddedToFourBytes) {
     }
 }
 
-TEST_F(Objects, RefusedRequestsCreateNothing) {
+TEST_F(GdiObjects, RefusedRequestsCreateNothing) {
     BITMAPINFO info{};
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), 5, 5, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     void* bits = &info;
@@ -84,7 +84,7 @@ TEST_F(Objects, RefusedRequestsCreateNothing) {
     EXPECT_EQ(CreateCompatibleDC(0x4444), 0u);
 }
 
-TEST_F(Objects, EveryCreatingCallHasItsFaultHook) {
+TEST_F(GdiObjects, EveryCreatingCallHasItsFaultHook) {
     BITMAPINFO info{};
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), 4, 4, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
     const HBITMAP mono = CreateBitmap(8, 8, 1, 1, nullptr);
@@ -121,7 +121,7 @@ TEST_F(Objects, EveryCreatingCallHasItsFaultHook) {
     DeleteObject(mono);
 }
 
-TEST_F(Objects, PatternBrushKeepsItsBitsAfterTheBitmapIsGone) {
+TEST_F(GdiObjects, PatternBrushKeepsItsBitsAfterTheBitmapIsGone) {
     Page p(8, 2);
     const HBITMAP screen = screen_bitmap();
     const HBRUSH brush = CreatePatternBrush(screen);
@@ -135,7 +135,7 @@ TEST_F(Objects, PatternBrushKeepsItsBitsAfterTheBitmapIsGone) {
     DeleteObject(brush);
 }
 
-TEST_F(Objects, DrawingNeedsADibSectionButPathsDoNot) {
+TEST_F(GdiObjects, DrawingNeedsADibSectionButPathsDoNot) {
     const HDC dc = CreateCompatibleDC(0);
     EXPECT_FALSE(Rectangle(dc, 0, 0, 4, 4));
     EXPECT_TRUE(BeginPath(dc));

@@ -48,9 +48,9 @@ int freetype_pixels(const std::string& file, char32_t ch, int pixels) {
     return n;
 }
 
-class Outlines : public GdiTest {};
+class GdiOutlines : public GdiTest {};
 
-TEST_F(Outlines, FilledGlyphPathsCoverWhatTheFontCovers) {
+TEST_F(GdiOutlines, FilledGlyphPathsCoverWhatTheFontCovers) {
     struct Case {
         const char* family;
         const char* text;  // code page 932

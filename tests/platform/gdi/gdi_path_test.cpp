@@ -37,9 +37,9 @@ HFONT make_font(const char* face, LONG height, LONG escapement = 0) {
     return CreateFontIndirectA(&lf);
 }
 
-class Paths : public GdiTest {};
+class GdiPaths : public GdiTest {};
 
-TEST_F(Paths, RecordsFiguresAsPointsAndTypes) {
+TEST_F(GdiPaths, RecordsFiguresAsPointsAndTypes) {
     const HDC dc = CreateCompatibleDC(0);
     ASSERT_TRUE(BeginPath(dc));
     MoveToEx(dc, 1, 2, nullptr);
@@ -67,7 +67,7 @@ TEST_F(Paths, RecordsFiguresAsPointsAndTypes) {
     DeleteDC(dc);
 }
 
-TEST_F(Paths, ShapesInABracketAreRecordedNotDrawn) {
+TEST_F(GdiPaths, ShapesInABracketAreRecordedNotDrawn) {
     Page p(30, 30);
     BeginPath(p.dc);
     Rectangle(p.dc, 2, 3, 12, 9);
@@ -111,7 +111,7 @@ void expect_contours(const Fetched& f, int* contours) {
     }
 }
 
-TEST_F(Paths, TextAddsClosedGlyphOutlinesWithBeziers) {
+TEST_F(GdiPaths, TextAddsClosedGlyphOutlinesWithBeziers) {
     for (const char* face : {"IPAexGothic", "DejaVu Sans"}) {
         const HDC dc = CreateCompatibleDC(0);
         const HFONT font = make_font(face, -50);
@@ -140,7 +140,7 @@ TEST_F(Paths, TextAddsClosedGlyphOutlinesWithBeziers) {
     }
 }
 
-TEST_F(Paths, EscapementTurnsTextAboutItsReferencePoint) {
+TEST_F(GdiPaths, EscapementTurnsTextAboutItsReferencePoint) {
     const HDC dc = CreateCompatibleDC(0);
     // Text outline relative to the reference point (500, 500), per escapement.
     auto outline = [dc](LONG escapement) {
@@ -189,7 +189,7 @@ TEST_F(Paths, EscapementTurnsTextAboutItsReferencePoint) {
     DeleteDC(dc);
 }
 
-TEST_F(Paths, FaultHooksFailBeginPathAndGetPath) {
+TEST_F(GdiPaths, FaultHooksFailBeginPathAndGetPath) {
     const HDC dc = CreateCompatibleDC(0);
     platform::fail_next(platform::Fault::Path);
     EXPECT_FALSE(BeginPath(dc));

@@ -9,9 +9,9 @@
 
 namespace {
 
-class Png : public GdiTest {};
+class GdiPng : public GdiTest {};
 
-TEST_F(Png, WritesAndReadsBackEveryPixel) {
+TEST_F(GdiPng, WritesAndReadsBackEveryPixel) {
     char tmpl[] = "/tmp/gdi-png-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     const std::string file = std::string(tmpl) + "/page.png";

@@ -41,7 +41,7 @@ const ModeCase kModes[] = {
     {R2_WHITE, [](uint8_t, uint8_t) -> uint8_t { return 0xFF; }},
 };
 
-TEST(Rop2, TruthTableMatchesEveryDefinition) {
+TEST(GdiRop2, TruthTableMatchesEveryDefinition) {
     for (const ModeCase& c : kModes) {
         for (int p = 0; p < 256; p += 5) {
             for (int d = 0; d < 256; d += 3) {
@@ -53,7 +53,7 @@ TEST(Rop2, TruthTableMatchesEveryDefinition) {
     }
 }
 
-TEST(Rop2, FastSpansEqualPlainEvaluator) {
+TEST(GdiRop2, FastSpansEqualPlainEvaluator) {
     const uint32_t seed = std::random_device{}();
     std::mt19937 rng(seed);
     // Bytes biased toward 0x00 and 0xFF, spans of odd lengths.
@@ -86,9 +86,9 @@ TEST(Rop2, FastSpansEqualPlainEvaluator) {
     }
 }
 
-class Rop2Pixels : public GdiTest {};
+class GdiRop2Pixels : public GdiTest {};
 
-TEST_F(Rop2Pixels, EveryModeAppliesPerColourByte) {
+TEST_F(GdiRop2Pixels, EveryModeAppliesPerColourByte) {
     const COLORREF pen = RGB(0x12, 0xF0, 0x5A);
     const COLORREF page = RGB(0xC3, 0x0F, 0x99);
     for (const ModeCase& c : kModes) {
@@ -109,7 +109,7 @@ TEST_F(Rop2Pixels, EveryModeAppliesPerColourByte) {
     }
 }
 
-TEST_F(Rop2Pixels, RefusesModesOutsideTheSixteen) {
+TEST_F(GdiRop2Pixels, RefusesModesOutsideTheSixteen) {
     Page p(2, 2);
     EXPECT_EQ(SetROP2(p.dc, 0), 0);
     EXPECT_EQ(SetROP2(p.dc, 17), 0);

@@ -30,9 +30,9 @@ struct Dib {
     size_t stride;
 };
 
-class Stretch : public GdiTest {};
+class GdiStretch : public GdiTest {};
 
-TEST_F(Stretch, TwentyFourBitScalesByPointSamplingInBothRowOrders) {
+TEST_F(GdiStretch, TwentyFourBitScalesByPointSamplingInBothRowOrders) {
     for (int height : {2, -2}) {
         Dib dib(2, height, 24);
         // Memory rows: the first is the bottom of a bottom-up DIB.
@@ -60,7 +60,7 @@ TEST_F(Stretch, TwentyFourBitScalesByPointSamplingInBothRowOrders) {
     }
 }
 
-TEST_F(Stretch, OppositeSignsMirror) {
+TEST_F(GdiStretch, OppositeSignsMirror) {
     Dib dib(2, -1, 24);
     dib.row(0)[2] = 0xFF;  // left pixel red, right pixel black
     Page p(4, 1);
@@ -71,7 +71,7 @@ TEST_F(Stretch, OppositeSignsMirror) {
     EXPECT_EQ(p.at(2, 0), RGB(255, 0, 0));
 }
 
-TEST_F(Stretch, PalettedDibsLookUpTheirColourTables) {
+TEST_F(GdiStretch, PalettedDibsLookUpTheirColourTables) {
     struct Case {
         int bitCount;
         uint8_t firstByte;  // pixels 0.. of the only row
@@ -97,7 +97,7 @@ TEST_F(Stretch, PalettedDibsLookUpTheirColourTables) {
     }
 }
 
-TEST_F(Stretch, SrcAndBlendsWhereSrcCopyReplaces) {
+TEST_F(GdiStretch, SrcAndBlendsWhereSrcCopyReplaces) {
     Dib dib(1, 1, 24);
     dib.row(0)[0] = 0x0F;  // blue
     dib.row(0)[1] = 0xF0;  // green
@@ -113,7 +113,7 @@ TEST_F(Stretch, SrcAndBlendsWhereSrcCopyReplaces) {
     }
 }
 
-TEST_F(Stretch, ClipsToTheRegionAndRefusesWhatItCannotRead) {
+TEST_F(GdiStretch, ClipsToTheRegionAndRefusesWhatItCannotRead) {
     Dib dib(4, 4, 24);
     Page p(8, 8);
     const HRGN clip = CreateRectRgn(2, 2, 4, 4);

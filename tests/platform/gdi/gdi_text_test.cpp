@@ -42,9 +42,9 @@ struct Measured {
     HGDIOBJ old;
 };
 
-class Fonts : public GdiTest {};
+class GdiFonts : public GdiTest {};
 
-TEST_F(Fonts, FaceNamesMatchWithFallbackToTheGothicFace) {
+TEST_F(GdiFonts, FaceNamesMatchWithFallbackToTheGothicFace) {
     struct Case {
         const char* name;
         const char* family;
@@ -68,7 +68,7 @@ TEST_F(Fonts, FaceNamesMatchWithFallbackToTheGothicFace) {
     }
 }
 
-TEST_F(Fonts, NegativeHeightIsTheCharacterHeightInPixels) {
+TEST_F(GdiFonts, NegativeHeightIsTheCharacterHeightInPixels) {
     for (LONG px : {20, 40, 80}) {
         Measured m(logfont("IPAexGothic", -px));
         const SIZE s = m.extent("\x82\x60");  // full-width A: one em wide
@@ -80,7 +80,7 @@ TEST_F(Fonts, NegativeHeightIsTheCharacterHeightInPixels) {
     EXPECT_NEAR(cell.extent("A").cy, 40, 1) << "positive height is the cell height";
 }
 
-TEST_F(Fonts, BoldAndItalicUseRealOrSynthesisedFaces) {
+TEST_F(GdiFonts, BoldAndItalicUseRealOrSynthesisedFaces) {
     const SIZE plain = Measured(logfont("DejaVu Sans", -40)).extent("Hello");
     const SIZE bold = Measured(logfont("DejaVu Sans", -40, FW_BOLD)).extent("Hello");
     EXPECT_GT(bold.cx, plain.cx);
@@ -121,7 +121,7 @@ TEST_F(Fonts, BoldAndItalicUseRealOrSynthesisedFaces) {
     EXPECT_GT(qt - qb, 5);
 }
 
-TEST_F(Fonts, ShiftJisTextDecodesToGlyphs) {
+TEST_F(GdiFonts, ShiftJisTextDecodesToGlyphs) {
     const auto chars = platform::gdi::decode_cp932("A\x93\xfa\x96\x7b\x8c\xea", 7);
     EXPECT_EQ(chars, (std::vector<char32_t>{U'A', U'\u65e5', U'\u672c', U'\u8a9e'}));
     const auto cut = platform::gdi::decode_cp932("A\x93", 2);
@@ -130,7 +130,7 @@ TEST_F(Fonts, ShiftJisTextDecodesToGlyphs) {
     EXPECT_EQ(m.extent("\x93\xfa\x96\x7b").cx, 60);
 }
 
-TEST_F(Fonts, TextOutPaintsGlyphsInTheTextColourAndOpaqueCells) {
+TEST_F(GdiFonts, TextOutPaintsGlyphsInTheTextColourAndOpaqueCells) {
     Page p(120, 60);
     const LOGFONTA lf = logfont("DejaVu Sans", -40);
     const HFONT f = CreateFontIndirectA(&lf);
@@ -151,7 +151,7 @@ TEST_F(Fonts, TextOutPaintsGlyphsInTheTextColourAndOpaqueCells) {
     DeleteObject(f);
 }
 
-TEST_F(Fonts, RefusedAndFailingFontsGiveNoHandle) {
+TEST_F(GdiFonts, RefusedAndFailingFontsGiveNoHandle) {
     platform::fail_next(platform::Fault::Font);
     const LOGFONTA lf = logfont("DejaVu Sans", -20);
     EXPECT_EQ(CreateFontIndirectA(&lf), 0u);

@@ -39,106 +39,117 @@ bool equals_back(uint8_t b, uint8_t g, uint8_t r, const DmmColor& back) {
     return b == back.blue && g == back.green && r == back.red;
 }
 
-// Source operands in colour mode; a packed source is used where it lies.
-const uint8_t* gather_colour(const DmmRunPlan& plan, const uint8_t* srow, uint32_t sx, uint32_t m,
-                             uint8_t* out) {
-    const size_t plane = plan.source->widthBytes;
-    switch (plan.sourceFormat) {
-        case DmmFormat::Packed:
-            return srow + 3 * size_t{sx};
-        case DmmFormat::PlanarByte:
-            for (uint32_t i = 0; i < m; ++i) {
-                out[3 * i] = srow[sx + i];
-                out[3 * i + 1] = srow[plane + sx + i];
-                out[3 * i + 2] = srow[2 * plane + sx + i];
-            }
-            return out;
-        case DmmFormat::PlanarBit:
-            for (uint32_t i = 0; i < m; ++i) {
-                for (size_t k = 0; k < 3; ++k) {
-                    out[3 * i + k] = bit_at(srow + k * plane, sx + i) ? 0xFF : 0x00;
-                }
-            }
-            return out;
-        case DmmFormat::Mono: {
-            const DmmPixel set = DmmWorking(plan.backColor), clear = DmmWorking(plan.textColor);
-            for (uint32_t i = 0; i < m; ++i) {
-                std::memcpy(out + 3 * i, bit_at(srow, sx + i) ? set.c : clear.c, 3);
-            }
-            return out;
-        }
-        case DmmFormat::Unsupported:
-            break;
-    }
-    return kZeros;
+// Packed colour: three bytes a pixel, already in working order.
+const uint8_t* packed_colour(const DmmRunPlan&, const uint8_t* row, uint32_t x, uint32_t,
+                             uint8_t*) {
+    return row + 3 * size_t{x};
 }
 
-// Source operands in mono mode, as bits from bit o of out.
-void gather_mono(const DmmRunPlan& plan, const uint8_t* srow, uint32_t sx, uint32_t m, uint8_t* out,
-                 uint32_t o) {
+const uint8_t* planar_byte_colour(const DmmRunPlan& plan, const uint8_t* row, uint32_t x,
+                                  uint32_t m, uint8_t* out) {
     const size_t plane = plan.source->widthBytes;
-    const uint32_t bytes = (o + m + 7) / 8;
-    switch (plan.sourceFormat) {
-        case DmmFormat::Mono:
-            copy_bits(srow, sx, m, out, o);
-            return;
-        case DmmFormat::PlanarBit: {
-            uint8_t green[kMonoRunBytes], red[kMonoRunBytes];
-            copy_bits(srow, sx, m, out, o);
-            copy_bits(srow + plane, sx, m, green, o);
-            copy_bits(srow + 2 * plane, sx, m, red, o);
-            for (uint32_t i = 0; i < bytes; ++i) {
-                out[i] &= green[i] & red[i];
-            }
-            return;
-        }
-        case DmmFormat::Packed:
-        case DmmFormat::PlanarByte: {
-            std::memset(out, 0, bytes);
-            const bool packed = plan.sourceFormat == DmmFormat::Packed;
-            for (uint32_t i = 0; i < m; ++i) {
-                const size_t at = packed ? 3 * size_t{sx + i} : sx + i;
-                const size_t step = packed ? 1 : plane;
-                if (equals_back(srow[at], srow[at + step], srow[at + 2 * step], plan.backColor)) {
-                    out[(o + i) / 8] |= static_cast<uint8_t>(0x80u >> ((o + i) & 7));
-                }
-            }
-            return;
-        }
-        case DmmFormat::Unsupported:
-            break;
+    for (uint32_t i = 0; i < m; ++i) {
+        out[3 * i] = row[x + i];
+        out[3 * i + 1] = row[plane + x + i];
+        out[3 * i + 2] = row[2 * plane + x + i];
     }
-    std::memset(out, 0, bytes);
+    return out;
 }
 
-// Destination pixels of a planar colour row as a colour run.
-void read_planar(const DmmRunPlan& plan, const uint8_t* drow, uint32_t x, uint32_t m,
-                 uint8_t* out) {
-    const size_t plane = plan.dest->widthBytes;
-    const bool bits = plan.destFormat == DmmFormat::PlanarBit;
+const uint8_t* planar_bit_colour(const DmmRunPlan& plan, const uint8_t* row, uint32_t x, uint32_t m,
+                                 uint8_t* out) {
+    const size_t plane = plan.source->widthBytes;
     for (uint32_t i = 0; i < m; ++i) {
         for (size_t k = 0; k < 3; ++k) {
-            const uint8_t* p = drow + k * plane;
-            out[3 * i + k] = bits ? (bit_at(p, x + i) ? 0xFF : 0x00) : p[x + i];
+            out[3 * i + k] = bit_at(row + k * plane, x + i) ? 0xFF : 0x00;
+        }
+    }
+    return out;
+}
+
+const uint8_t* mono_colour(const DmmRunPlan& plan, const uint8_t* row, uint32_t x, uint32_t m,
+                           uint8_t* out) {
+    const DmmPixel set = DmmWorking(plan.backColor), clear = DmmWorking(plan.textColor);
+    for (uint32_t i = 0; i < m; ++i) {
+        std::memcpy(out + 3 * i, bit_at(row, x + i) ? set.c : clear.c, 3);
+    }
+    return out;
+}
+
+void mono_mono(const DmmRunPlan&, const uint8_t* row, uint32_t x, uint32_t m, uint8_t* out,
+               uint32_t o) {
+    copy_bits(row, x, m, out, o);
+}
+
+// White in mono mode where all three planes are set.
+void planar_bit_mono(const DmmRunPlan& plan, const uint8_t* row, uint32_t x, uint32_t m,
+                     uint8_t* out, uint32_t o) {
+    const size_t plane = plan.source->widthBytes;
+    uint8_t green[kMonoRunBytes], red[kMonoRunBytes];
+    copy_bits(row, x, m, out, o);
+    copy_bits(row + plane, x, m, green, o);
+    copy_bits(row + 2 * plane, x, m, red, o);
+    for (uint32_t i = 0; i < (o + m + 7) / 8; ++i) {
+        out[i] &= green[i] & red[i];
+    }
+}
+
+// White in mono mode where the pixel equals the background colour; step is
+// the distance between a pixel's blue, green and red bytes.
+template <bool Packed>
+void byte_colour_mono(const DmmRunPlan& plan, const uint8_t* row, uint32_t x, uint32_t m,
+                      uint8_t* out, uint32_t o) {
+    std::memset(out, 0, (o + m + 7) / 8);
+    const size_t step = Packed ? 1 : plan.source->widthBytes;
+    for (uint32_t i = 0; i < m; ++i) {
+        const size_t at = Packed ? 3 * size_t{x + i} : x + i;
+        if (equals_back(row[at], row[at + step], row[at + 2 * step], plan.backColor)) {
+            out[(o + i) / 8] |= static_cast<uint8_t>(0x80u >> ((o + i) & 7));
         }
     }
 }
 
-void write_planar(const DmmRunPlan& plan, uint8_t* drow, uint32_t x, uint32_t m,
-                  const uint8_t* in) {
+void planar_byte_read(const DmmRunPlan& plan, const uint8_t* row, uint32_t x, uint32_t m,
+                      uint8_t* out) {
     const size_t plane = plan.dest->widthBytes;
-    const bool bits = plan.destFormat == DmmFormat::PlanarBit;
     for (uint32_t i = 0; i < m; ++i) {
         for (size_t k = 0; k < 3; ++k) {
-            uint8_t* p = drow + k * plane;
-            if (!bits) {
-                p[x + i] = in[3 * i + k];
-                continue;
-            }
-            const uint32_t c = x + i;
-            const auto mask = static_cast<uint8_t>(0x80u >> (c & 7));
-            p[c >> 3] = in[3 * i + k] >= 0x80 ? static_cast<uint8_t>(p[c >> 3] | mask)
-                                              : static_cast<uint8_t>(p[c >> 3] & ~mask);
+            out[3 * i + k] = row[k * plane + x + i];
+        }
+    }
+}
+
+void planar_byte_write(const DmmRunPlan& plan, uint8_t* row, uint32_t x, uint32_t m,
+                       const uint8_t* in) {
+    const size_t plane = plan.dest->widthBytes;
+    for (uint32_t i = 0; i < m; ++i) {
+        for (size_t k = 0; k < 3; ++k) {
+            row[k * plane + x + i] = in[3 * i + k];
+        }
+    }
+}
+
+void planar_bit_read(const DmmRunPlan& plan, const uint8_t* row, uint32_t x, uint32_t m,
+                     uint8_t* out) {
+    const size_t plane = plan.dest->widthBytes;
+    for (uint32_t i = 0; i < m; ++i) {
+        for (size_t k = 0; k < 3; ++k) {
+            out[3 * i + k] = bit_at(row + k * plane, x + i) ? 0xFF : 0x00;
+        }
+    }
+}
+
+// Each plane takes the top bit of its component.
+void planar_bit_write(const DmmRunPlan& plan, uint8_t* row, uint32_t x, uint32_t m,
+                      const uint8_t* in) {
+    const size_t plane = plan.dest->widthBytes;
+    for (uint32_t i = 0; i < m; ++i) {
+        const uint32_t c = x + i;
+        const auto mask = static_cast<uint8_t>(0x80u >> (c & 7));
+        for (size_t k = 0; k < 3; ++k) {
+            uint8_t& byte = row[k * plane + (c >> 3)];
+            byte = in[3 * i + k] >= 0x80 ? static_cast<uint8_t>(byte | mask)
+                                         : static_cast<uint8_t>(byte & ~mask);
         }
     }
 }
@@ -183,8 +194,18 @@ void mono_run(const DmmRunPlan& plan, uint8_t* drow, uint32_t x, int y, uint32_t
 
 }  // namespace
 
+const DmmFormatRuns kDmmFormatRuns[5] = {
+    {nullptr, nullptr, nullptr, nullptr},                       // Unsupported
+    {mono_colour, mono_mono, nullptr, nullptr},                 // Mono
+    {packed_colour, byte_colour_mono<true>, nullptr, nullptr},  // Packed, in place
+    {planar_byte_colour, byte_colour_mono<false>, planar_byte_read, planar_byte_write},
+    {planar_bit_colour, planar_bit_mono, planar_bit_read, planar_bit_write},
+};
+
 void DmmPlanFinish(DmmRunPlan& plan) {
     plan.rop = DmmRopSpanTable[plan.code];
+    plan.destRuns = &kDmmFormatRuns[static_cast<size_t>(plan.destFormat)];
+    plan.sourceRuns = &kDmmFormatRuns[static_cast<size_t>(plan.sourceFormat)];
 }
 
 bool DmmGeometryFits(const DmmBitmap& b) {
@@ -256,7 +277,7 @@ void DmmColourRun(const DmmRunPlan& plan, uint8_t* drow, uint32_t x, int y, uint
     const bool packed = plan.destFormat == DmmFormat::Packed;
     uint8_t* dest = packed ? drow + 3 * size_t{x} : d;
     if (!packed) {
-        read_planar(plan, drow, x, m, d);
+        plan.destRuns->readColour(plan, drow, x, m, d);
     }
     uint8_t* result = packed && plan.hatch == nullptr ? dest : r;
     plan.rop(result, dest, s != nullptr ? s : kZeros, pattern, 3 * size_t{m});
@@ -271,7 +292,7 @@ void DmmColourRun(const DmmRunPlan& plan, uint8_t* drow, uint32_t x, int y, uint
         result = dest;
     }
     if (!packed) {
-        write_planar(plan, drow, x, m, result);
+        plan.destRuns->writeColour(plan, drow, x, m, result);
     }
 }
 
@@ -281,8 +302,9 @@ void DmmRunRow(const DmmRunPlan& plan, uint8_t* drow, const uint8_t* srow, uint3
         uint8_t s[3 * kColourRun];
         for (uint32_t done = 0; done < n;) {
             const uint32_t m = std::min(n - done, kColourRun);
-            const uint8_t* source =
-                plan.gatherSource ? gather_colour(plan, srow, sx + done, m, s) : nullptr;
+            const uint8_t* source = plan.gatherSource
+                                        ? plan.sourceRuns->colourSource(plan, srow, sx + done, m, s)
+                                        : nullptr;
             DmmColourRun(plan, drow, x + done, y, m, source);
             done += m;
         }
@@ -292,7 +314,7 @@ void DmmRunRow(const DmmRunPlan& plan, uint8_t* drow, const uint8_t* srow, uint3
     for (uint32_t done = 0; done < n;) {
         const uint32_t m = std::min(n - done, kMonoRun);
         if (plan.gatherSource) {
-            gather_mono(plan, srow, sx + done, m, s, (x + done) & 7);
+            plan.sourceRuns->monoSource(plan, srow, sx + done, m, s, (x + done) & 7);
         }
         mono_run(plan, drow, x + done, y, m, plan.gatherSource ? s : nullptr);
         done += m;

@@ -19,6 +19,26 @@ inline constexpr uint32_t kMonoRun = 1024;   // pixels of one mono run
 
 enum class DmmPatternKind : uint8_t { None, Tile, Constant };
 
+struct DmmRunPlan;
+
+// What the engine does with runs of one format, chosen once per call.
+struct DmmFormatRuns {
+    // Source operands in colour mode: 3m bytes, in out or where they lie.
+    const uint8_t* (*colourSource)(const DmmRunPlan& plan, const uint8_t* row, uint32_t x,
+                                   uint32_t m, uint8_t* out);
+    // Source operands in mono mode: m bits from bit o (< 8) of out, other bits 0.
+    void (*monoSource)(const DmmRunPlan& plan, const uint8_t* row, uint32_t x, uint32_t m,
+                       uint8_t* out, uint32_t o);
+    // Destination runs in colour mode; null for formats combined in place.
+    void (*readColour)(const DmmRunPlan& plan, const uint8_t* row, uint32_t x, uint32_t m,
+                       uint8_t* out);
+    void (*writeColour)(const DmmRunPlan& plan, uint8_t* row, uint32_t x, uint32_t m,
+                        const uint8_t* in);
+};
+
+// Indexed by DmmFormat; the Unsupported row has no functions.
+extern const DmmFormatRuns kDmmFormatRuns[5];
+
 // What a run needs to know, decided once per call.
 struct DmmRunPlan {
     const DmmBitmap* dest;
@@ -27,6 +47,8 @@ struct DmmRunPlan {
     int pixelMode;
     uint8_t code;  // effective code, pattern flag applied
     DmmRopSpanFn rop;
+    const DmmFormatRuns* destRuns;
+    const DmmFormatRuns* sourceRuns;
     bool gatherSource;
     DmmPatternKind patternKind;
     const uint8_t* tile;   // pattern cache, for DmmPatternKind::Tile
@@ -35,7 +57,7 @@ struct DmmRunPlan {
     DmmColor textColor, backColor;
 };
 
-// Fills the plan fields that follow from the others (rop).
+// Fills the plan fields that follow from the others (rop, format runs).
 void DmmPlanFinish(DmmRunPlan& plan);
 
 // True when each pixel of x < width lies inside its own row's planes, so a

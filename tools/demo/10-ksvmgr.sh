@@ -4,7 +4,10 @@
 set -euo pipefail
 build=${KSV_BUILD_DIR:?set KSV_BUILD_DIR to a build folder}
 out=${KSV_DEMO_OUT:-$(mktemp -d)}
-work=$(mktemp -d "$out/ksvmgr.XXXXXX")
+# The runtime folder stays short: socket paths are limited to 107 bytes.
+work=$(mktemp -d -t ksvdemo.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+exec > >(tee "$out/10-ksvmgr.txt") 2>&1
 export XDG_RUNTIME_DIR=$work/run KSVMGR_DRIVE_C=$work/drive_c
 mkdir -p "$XDG_RUNTIME_DIR" "$KSVMGR_DRIVE_C/WINDOWS"
 printf '[windows]\r\ndevice=Color Laser,TAVDRV,LPT2:\r\n' >"$KSVMGR_DRIVE_C/WINDOWS/WIN.INI"

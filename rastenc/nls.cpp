@@ -67,8 +67,10 @@ inline void code_chroma_pair(BitWriter& writer, int low, int& previous, int high
     previous = low;
 }
 
-// Codes one block of a line pair from its Haar bands.
-inline void code_block(BitWriter& writer, NlsRegisters& regs, const BlockBands& s) {
+// Codes one block of a line pair from its Haar bands. Forced inline: the
+// compiler otherwise keeps it a call per block.
+[[gnu::always_inline]] inline void code_block(BitWriter& writer, NlsRegisters& regs,
+                                              const BlockBands& s) {
     const int yLL = rct_y(s.r.ll, s.g.ll, s.b.ll);
     const int yLH = rct_y(s.r.lh, s.g.lh, s.b.lh);
     const int yHL = rct_y(s.r.hl, s.g.hl, s.b.hl);
@@ -97,6 +99,25 @@ inline void code_block(BitWriter& writer, NlsRegisters& regs, const BlockBands& 
                 2 * rh - s.g.hh);
 }
 
+// Codes one pixel pair of a last line (forced inline, as code_block()).
+[[gnu::always_inline]] inline void code_pair(BitWriter& writer, NlsRegisters& regs,
+                                             const uint8_t* a, const uint8_t* b) {
+    const int rL = (a[kR] + b[kR]) >> 1, gL = (a[kG] + b[kG]) >> 1, bL = (a[kB] + b[kB]) >> 1;
+    const int rH = a[kR] - b[kR], gH = a[kG] - b[kG], bH = a[kB] - b[kB];
+    const int yL = rct_y(rL, gL, bL), yH = rct_y(rH, gH, bH);
+    const bool bright = yL > kBrightAbove;
+    if (beyond(yH, 3)) {
+        put_flagged_codes(writer, 1, diff9(yL - regs.y), diff9(bright ? yH : yH / 4));
+    } else if (bright) {
+        put_flagged_codes(writer, 0, diff9(yL - regs.y), diff7(yH));
+    } else {
+        put_flagged(writer, 0, diff9(yL - regs.y));
+    }
+    regs.y = yL;
+    code_chroma_pair(writer, (bL - gL) / 2, regs.u, bH - gH);
+    code_chroma_pair(writer, (rL - gL) / 2, regs.v, rH - gH);
+}
+
 }  // namespace
 }  // namespace rastenc
 
@@ -106,8 +127,11 @@ extern "C" RASTENC_API int32_t CwacsNlsEncode(const uint8_t* line, uint16_t stri
                                               uint16_t, uint16_t width) {
     BitWriter writer = bit_writer_start(out);
     NlsRegisters regs;
-    walk_bands(line, line + stride, width,
-               [&](const BlockBands& bands) { code_block(writer, regs, bands); });
+    // Forced inline at each of the walk's three call sites.
+    walk_bands(
+        line, line + stride, width, [&](const BlockBands& bands) __attribute__((always_inline)) {
+            code_block(writer, regs, bands);
+        });
     return bit_writer_finish(writer);
 }
 
@@ -115,21 +139,7 @@ extern "C" RASTENC_API int32_t CwacsNlsEncodeLastLine(const uint8_t* line, uint1
                                                       uint16_t, uint16_t width) {
     BitWriter writer = bit_writer_start(out);
     NlsRegisters regs;
-    walk_last_line(line, width, [&](const uint8_t* a, const uint8_t* b) {
-        const int rL = (a[kR] + b[kR]) >> 1, gL = (a[kG] + b[kG]) >> 1, bL = (a[kB] + b[kB]) >> 1;
-        const int rH = a[kR] - b[kR], gH = a[kG] - b[kG], bH = a[kB] - b[kB];
-        const int yL = rct_y(rL, gL, bL), yH = rct_y(rH, gH, bH);
-        const bool bright = yL > kBrightAbove;
-        if (beyond(yH, 3)) {
-            put_flagged_codes(writer, 1, diff9(yL - regs.y), diff9(bright ? yH : yH / 4));
-        } else if (bright) {
-            put_flagged_codes(writer, 0, diff9(yL - regs.y), diff7(yH));
-        } else {
-            put_flagged(writer, 0, diff9(yL - regs.y));
-        }
-        regs.y = yL;
-        code_chroma_pair(writer, (bL - gL) / 2, regs.u, bH - gH);
-        code_chroma_pair(writer, (rL - gL) / 2, regs.v, rH - gH);
-    });
+    walk_last_line(line, width,
+                   [&](const uint8_t* a, const uint8_t* b) { code_pair(writer, regs, a, b); });
     return bit_writer_finish(writer);
 }

@@ -64,6 +64,10 @@ TEST_P(DibBlt, EndingCodesAndUnsupportedDestinations) {
     odd.Fill(0x34);
     EXPECT_EQ(Blt(odd, 0, 0, nullptr, 0, 0, 4, 2, 0x55), 1);
     EXPECT_EQ(odd.bytes, std::vector<uint8_t>(odd.bytes.size(), 0x34));
+    EXPECT_EQ(Blt(band, 0, 0, &odd, 0, 0, 4, 2, 0x66), 1) << "unsupported source fails reads";
+    EXPECT_EQ(band.Get(0, 0), 0xEDEDEDu);
+    EXPECT_EQ(Blt(band, 0, 0, &odd, 0, 0, 4, 2, 0x00), 1) << "a code that reads no source";
+    EXPECT_EQ(band.Get(3, 1), 0u);
     EXPECT_EQ(DMM32_BitBlt(nullptr, 0, 0, nullptr, 0, 0, 1, 1, Rop(0x55), nullptr, &kOpaque), 1);
 }
 

@@ -58,11 +58,6 @@ constexpr bool DmmUsesSource(uint32_t code) {
     return ((code ^ (code >> 2)) & 0x33) != 0;
 }
 
-// The code whose result depends on the destination operand.
-constexpr bool DmmUsesDest(uint32_t code) {
-    return ((code ^ (code >> 1)) & 0x55) != 0;
-}
-
 // Ternary code for a draw mode's rop2.
 constexpr uint8_t DmmRop2Code(int16_t rop2) {
     return rop2 >= 1 && rop2 <= 16 ? kRop2ToRop3[rop2 - 1] : kRopNop;

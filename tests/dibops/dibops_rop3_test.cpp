@@ -56,6 +56,8 @@ TEST(DibRop3, NoPatternTableAgainstItsDefinition) {
 TEST(DibRop3, PatternUseAndTwoOperandCodes) {
     for (uint32_t c = 0; c < 256; ++c) {
         EXPECT_EQ(DmmUsesPattern(c), (c >> 4) != (c & 15)) << c;
+        const bool source = DmmRop3(c, 0xAA, 0x00, 0xF0, 1) != DmmRop3(c, 0xAA, 0xFF, 0xF0, 1);
+        EXPECT_EQ(DmmUsesSource(c), source) << c;
     }
     EXPECT_TRUE(DmmUsesPattern(0x01));
     EXPECT_TRUE(DmmUsesPattern(0xF0));

@@ -49,6 +49,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
                      INT width, INT height, HWND parent, HMENU menu, HINSTANCE instance,
                      LPVOID param);
 // Sends WM_DESTROY, then the window, its timers and its publication go.
+// Called on the window's own thread.
 BOOL DestroyWindow(HWND window);
 // Windows of this process first, then the window the user's processes have
 // published under exactly this class and title. Null arguments match any

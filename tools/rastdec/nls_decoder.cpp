@@ -12,14 +12,15 @@ namespace {
 
 constexpr int kBrightAbove = 180;
 
-void read_component(BitReader& reader, NlsComponent& component, int& previous, int detailCount,
-                    unsigned detailTable, int plainCount) {
+// A colour difference: flag, DiffCode9 mean and, with the flag, its
+// DiffCode7 detail values.
+void read_chroma(BitReader& reader, NlsComponent& component, int& previous, int detailCount) {
     component.detail = read_bits(reader, 1) != 0;
     component.mean = previous + read_diff(reader, 9);
     previous = component.mean;
-    component.count = component.detail ? detailCount : plainCount;
+    component.count = component.detail ? detailCount : 0;
     for (int i = 0; i < component.count; ++i) {
-        component.value[i] = read_diff(reader, component.detail ? detailTable : 7);
+        component.value[i] = read_diff(reader, 7);
     }
 }
 
@@ -43,8 +44,8 @@ DecodeStatus decode_nls(const uint8_t* data, size_t bytes, bool twoLine, size_t 
         for (int i = 0; i < block.y.count; ++i) {
             block.y.value[i] = read_diff(reader, block.y.detail ? 9 : 7);
         }
-        read_component(reader, block.u, pU, detailCount, 7, 0);
-        read_component(reader, block.v, pV, detailCount, 7, 0);
+        read_chroma(reader, block.u, pU, detailCount);
+        read_chroma(reader, block.v, pV, detailCount);
         if (reader.failed) {
             return DecodeStatus::bad_stream;
         }

@@ -8,12 +8,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "service/printer/log_settings.h"
+#include "service/printer/net_records.h"
 #include "service/printer/printer_status.h"
 
 inline constexpr size_t kPortNameBytes = 520;
-inline constexpr size_t kLogSettingsBytes = 1048;
-inline constexpr size_t kNetQueryBytes = 4148;
-inline constexpr size_t kNetLinkBytes = 2480;
 
 #pragma pack(push, 1)
 
@@ -28,10 +27,10 @@ struct PortContext {
     uint32_t watchTimer;
     uint32_t watchInterval;
     uint8_t reserved550[4];
-    uint8_t logSettings[kLogSettingsBytes];
+    LogSettings logSettings;
     PrinterStatus printerStatus;
-    uint8_t netQuery[kNetQueryBytes];
-    uint8_t netLink[kNetLinkBytes];
+    NetQuery netQuery;
+    NetLink netLink;
     uint32_t isLocal;
     uint32_t suspended;
     uint32_t lastStatus;

@@ -91,7 +91,7 @@ LRESULT get_watch(ServiceState& s, WPARAM wParam, LPARAM) {
 
 LRESULT set_log(ServiceState& s, WPARAM wParam, LPARAM) {
     RequestMapping in("fmap_setlog_l");
-    const uint8_t* settings = in.record(kLogSettingsBytes);
+    const uint8_t* settings = in.record(sizeof(LogSettings));
     if (settings == nullptr) {
         return 0;
     }
@@ -99,13 +99,13 @@ LRESULT set_log(ServiceState& s, WPARAM wParam, LPARAM) {
     if (c == nullptr) {
         return 0;
     }
-    std::memcpy(c->logSettings, settings, kLogSettingsBytes);
+    std::memcpy(&c->logSettings, settings, sizeof(LogSettings));
     return 1;
 }
 
 LRESULT get_log(ServiceState& s, WPARAM wParam, LPARAM) {
     RequestMapping out("fmap_getlog_l");
-    uint8_t* settings = out.record(kLogSettingsBytes);
+    uint8_t* settings = out.record(sizeof(LogSettings));
     if (settings == nullptr) {
         return 0;
     }
@@ -113,7 +113,7 @@ LRESULT get_log(ServiceState& s, WPARAM wParam, LPARAM) {
     if (c == nullptr) {
         return 0;
     }
-    std::memcpy(settings, c->logSettings, kLogSettingsBytes);
+    std::memcpy(settings, &c->logSettings, sizeof(LogSettings));
     return 1;
 }
 

@@ -151,8 +151,8 @@ TEST(KsvmgrPorts, LogSettingsRoundTripByteForByte) {
     EXPECT_EQ(GetLog(service.hwnd, 0x50000, back), 1);
     EXPECT_EQ(back, settings);
     EXPECT_EQ(SetLog(service.hwnd, 4, settings), 0);
-    EXPECT_EQ(
-        0, std::memcmp(context_of(service.hwnd, 0).logSettings, settings.data(), settings.size()));
+    const PortContext context = context_of(service.hwnd, 0);
+    EXPECT_EQ(0, std::memcmp(&context.logSettings, settings.data(), settings.size()));
 }
 
 }  // namespace

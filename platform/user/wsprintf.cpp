@@ -22,17 +22,17 @@ INT wvsprintfA(LPSTR output, LPCSTR format, va_list arguments) {
             continue;
         }
         const char* start = p++;
-        std::string spec = "%";
+        std::string format = "%";
         while (*p == '-' || *p == '0' || *p == '#') {
-            spec += *p++;
+            format += *p++;
         }
         while (*p >= '0' && *p <= '9') {
-            spec += *p++;
+            format += *p++;
         }
         if (*p == '.') {
-            spec += *p++;
+            format += *p++;
             while (*p >= '0' && *p <= '9') {
-                spec += *p++;
+                format += *p++;
             }
         }
         while (*p == 'l' || *p == 'h') {
@@ -43,20 +43,20 @@ INT wvsprintfA(LPSTR output, LPCSTR format, va_list arguments) {
         switch (*p) {
             case 'd':
             case 'i':
-                std::snprintf(piece, sizeof piece, (spec + "d").c_str(), va_arg(arguments, int));
+                std::snprintf(piece, sizeof piece, (format + "d").c_str(), va_arg(arguments, int));
                 break;
             case 'u':
             case 'x':
             case 'X':
-                std::snprintf(piece, sizeof piece, (spec + *p).c_str(),
+                std::snprintf(piece, sizeof piece, (format + *p).c_str(),
                               va_arg(arguments, unsigned int));
                 break;
             case 'c':
-                std::snprintf(piece, sizeof piece, (spec + "c").c_str(), va_arg(arguments, int));
+                std::snprintf(piece, sizeof piece, (format + "c").c_str(), va_arg(arguments, int));
                 break;
             case 's': {
                 const char* text = va_arg(arguments, const char*);
-                std::snprintf(piece, sizeof piece, (spec + "s").c_str(),
+                std::snprintf(piece, sizeof piece, (format + "s").c_str(),
                               text != nullptr ? text : "(null)");
                 break;
             }

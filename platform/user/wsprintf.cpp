@@ -22,17 +22,17 @@ INT wvsprintfA(LPSTR output, LPCSTR format, va_list arguments) {
             continue;
         }
         const char* start = p++;
-        std::string format = "%";
+        std::string conversion = "%";
         while (*p == '-' || *p == '0' || *p == '#') {
-            format += *p++;
+            conversion += *p++;
         }
         while (*p >= '0' && *p <= '9') {
-            format += *p++;
+            conversion += *p++;
         }
         if (*p == '.') {
-            format += *p++;
+            conversion += *p++;
             while (*p >= '0' && *p <= '9') {
-                format += *p++;
+                conversion += *p++;
             }
         }
         while (*p == 'l' || *p == 'h') {
@@ -43,20 +43,20 @@ INT wvsprintfA(LPSTR output, LPCSTR format, va_list arguments) {
         switch (*p) {
             case 'd':
             case 'i':
-                std::snprintf(piece, sizeof piece, (format + "d").c_str(), va_arg(arguments, int));
+                std::snprintf(piece, sizeof piece, (conversion + "d").c_str(), va_arg(arguments, int));
                 break;
             case 'u':
             case 'x':
             case 'X':
-                std::snprintf(piece, sizeof piece, (format + *p).c_str(),
+                std::snprintf(piece, sizeof piece, (conversion + *p).c_str(),
                               va_arg(arguments, unsigned int));
                 break;
             case 'c':
-                std::snprintf(piece, sizeof piece, (format + "c").c_str(), va_arg(arguments, int));
+                std::snprintf(piece, sizeof piece, (conversion + "c").c_str(), va_arg(arguments, int));
                 break;
             case 's': {
                 const char* text = va_arg(arguments, const char*);
-                std::snprintf(piece, sizeof piece, (format + "s").c_str(),
+                std::snprintf(piece, sizeof piece, (conversion + "s").c_str(),
                               text != nullptr ? text : "(null)");
                 break;
             }

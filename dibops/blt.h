@@ -1,5 +1,6 @@
-// Block transfer: the per-call set-up shared by every path, the plain row
-// loop that defines the result, and the fast paths proven equal to it.
+// Block transfer: per-call set-up, the plain row loop, and the fast-path entry.
+//
+// The plain row loop defines the result; the fast paths are proven equal to it.
 #pragma once
 
 #include <cstdint>

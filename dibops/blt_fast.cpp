@@ -1,8 +1,8 @@
-// Block transfer fast paths: a table of row routines tried in order, ended
-// by the plain path. Every call that the table cannot prove equal to the
-// plain path (unusual geometry, a source operand without a source, rows
-// whose source or hatch bits share bytes with the destination row) takes
-// the plain path.
+// Block transfer fast paths: row routines tried in table order, plain path last.
+//
+// Every call that the table cannot prove equal to the plain path (unusual geometry, a source
+// operand without a source, rows whose source or hatch bits share bytes with the destination row)
+// takes the plain path.
 #include <algorithm>
 #include <cstring>
 

@@ -1,5 +1,4 @@
-// Brush output fast paths: a table of span routines tried in order, ended
-// by the plain path.
+// Brush output fast paths: span routines tried in table order, plain path last.
 #include <algorithm>
 #include <iterator>
 

@@ -1,5 +1,6 @@
-// The fast span engine: whole runs of pixels combined through one code with
-// the operands gathered per run, for every destination format. Runs
+// The fast span engine: runs of pixels combined through one code.
+//
+// The operands are gathered per run, for every destination format; runs
 // produce exactly what the per-pixel reader, writer and DmmRop3 produce.
 //
 // Colour mode works on runs of blue, green, red bytes; mono mode on runs of

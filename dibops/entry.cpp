@@ -1,5 +1,4 @@
-// The library entry point: process attach and detach connect and
-// disconnect the thunk with the 16-bit partner.
+// Library entry: process attach and detach connect and disconnect the thunk.
 #include <dlfcn.h>
 
 #include <cstdint>

@@ -1,5 +1,4 @@
-// The six exported operations: argument checks, set-up, then the path that
-// takes the call.
+// The six exported operations: argument checks, set-up, then the path taken.
 #include "dibops/blt.h"
 #include "dibops/dibops32.h"
 #include "dibops/pen.h"

@@ -1,5 +1,4 @@
-// Brush patterns: the three module-wide 32 x 32 tile caches, building a
-// brush into a tile, and looking pixels up in tiles and hatch bits.
+// Brush patterns: the three tile caches, tile building and pixel lookups.
 //
 // Tile layout: mono mode uses the first 128 bytes, 4 bytes a row, pixel
 // (x, y) at bit 0x80 >> (x mod 8) of byte x / 8 + 4y; colour mode uses

@@ -1,6 +1,7 @@
-// Pen output fast path: the style mask becomes one row of a pattern tile
-// (opaque: pen operand where on, gap operand where off) or the mask of the
-// run (transparent), and the span engine combines whole runs.
+// Pen output fast path: style masks turned into pattern rows or run masks.
+//
+// Opaque pens take the pen operand where the mask is on and the gap operand where it is off, as
+// one row of a pattern tile; transparent pens mask the run. The span engine combines whole runs.
 #include <algorithm>
 #include <cstring>
 

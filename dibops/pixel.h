@@ -1,5 +1,6 @@
-// Band-bitmap formats, the working pixel, scan-line addressing and the
-// per-pixel reader and writer that every operation is defined by.
+// Band-bitmap formats, the working pixel, scan lines, the pixel reader and writer.
+//
+// Every operation is defined by the per-pixel reader and writer.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
-// The raster-operation family: one function per code, generated from the
-// code's truth table by splitting on pattern, source and destination.
+// The raster-operation family, one function per code, generated from its truth table.
+//
+// Each function splits the code on pattern, source and destination.
 #include "dibops/rop3.h"
 
 #include <utility>

@@ -1,5 +1,4 @@
-// The 256 ternary raster operations, their pattern-free variant and the
-// two-operand code table.
+// The 256 ternary raster operations, their pattern-free table and the rop2 table.
 #pragma once
 
 #include <array>

@@ -1,5 +1,6 @@
-// Span output of one scan line: column ranges and clipping shared by brush
-// and pen output, and the brush output set-up and plain span loop.
+// Span output of one scan line: columns, clipping and brush output set-up.
+//
+// Column ranges and clipping are shared by brush and pen output.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,6 @@
-// DIB stretching: DIB layout and channel records, the per-call set-up, the
-// plain per-pixel row that defines the result, and the fast paths.
+// DIB stretching: DIB layout, channels, set-up, plain rows and the fast-path entry.
+//
+// The plain per-pixel row defines the result.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,7 @@
-// Stretch fast path: whole destination runs sampled per bit count and
-// combined by the span engine, rows that repeat a source row copied when
-// the result is the source alone. Calls whose columns wrap, whose source
+// Stretch fast path: whole runs sampled per bit count and combined by the engine.
+//
+// Rows that repeat a source row are copied when the result is the source
+// alone. Calls whose columns wrap, whose source
 // offsets wrap within a row or whose destination is monochrome, and rows
 // that share bytes with the DIB, take the plain path.
 #include <algorithm>

@@ -1,5 +1,4 @@
-// Text glyph blits and text background fills: both overwrite pixels
-// without a raster operation.
+// Text glyph blits and text background fills, both overwriting pixels.
 #include "dibops/text.h"
 
 #include "dibops/pixel.h"

@@ -1,5 +1,7 @@
-// Thunked calls end to end: 16-bit records in a fake segmented memory, the
-// bridge repacking their slots, the shared library drawing.
+// Thunked calls end to end through the bridge and the shared library.
+//
+// 16-bit records lie in a fake segmented memory; the bridge repacks their
+// slots and the shared library draws.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
-// Draws a sample band with every operation of the shared library and writes
-// it as a binary PPM: a hatched block, solid brush spans forming a disc,
+// Demonstration band drawn with every operation, written as a binary PPM.
+//
+// The band shows a hatched block, solid brush spans forming a disc,
 // dashed pen spans, an enlarged 24-bit DIB, text glyphs and an inverted
 // stripe. Usage: dibops_demo OUT.ppm
 #include <cmath>

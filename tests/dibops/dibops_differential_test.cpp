@@ -1,5 +1,7 @@
-// Fast paths against the plain path on thousands of random cases. A failure
-// names its case seed; DIBOPS_SEED=<seed> DIBOPS_CASES=1 reruns that case.
+// Fast paths against the plain path on thousands of seeded random cases.
+//
+// A failure names its case seed; DIBOPS_SEED=<seed> DIBOPS_CASES=1 reruns
+// that case.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -1,5 +1,6 @@
-// The 32-bit half of a thunked call: the argument slots the 16-bit side
-// pushed are turned into the operation's arguments (far pointers mapped,
+// The 32-bit half of a thunked call: argument slots repacked into arguments.
+//
+// The slots the 16-bit side pushed become the operation's arguments (far pointers mapped,
 // bitmap, brush and pen records copied into their aligned forms, 16-bit
 // integers taken from the low half of their slot) and the operation of the
 // thunk index is called. Mappings are the caller's to release afterwards.

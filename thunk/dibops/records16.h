@@ -1,6 +1,7 @@
-// The 16-bit caller's byte-packed forms of the bitmap, brush and pen
-// records and their conversion into the aligned 32-bit forms the
-// operations receive, far pointers mapped to flat ones.
+// 16-bit bitmap, brush and pen records and their conversion to the aligned forms.
+//
+// The caller keeps these byte-packed; the operations receive aligned copies
+// with far pointers mapped to flat ones.
 #pragma once
 
 #include <cstddef>

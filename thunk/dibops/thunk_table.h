@@ -1,6 +1,6 @@
-// The flat-thunk table through which the 16-bit partner reaches the six
-// operations, in the partner's fixed order, with the argument sizes both
-// sides must agree on.
+// The flat-thunk table of the six operations in the partner's fixed order.
+//
+// Both sides must agree on the order and on the argument sizes.
 #pragma once
 
 #include <array>

@@ -58,6 +58,13 @@ const Vector kVectors[] = {
      24,
      8,
      {0x3c, 0xb3, 0xe0, 0x00, 0x00, 0x00, 0x00, 0x00}},
+    // Sixteen pixels: the eight-block analysis path, then seven zero blocks.
+    {"mode1 width 16",
+     CwacsMode1Encode,
+     filled(96, 0),
+     48,
+     16,
+     {0x3c, 0xb3, 0xe0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
     {"mode1 mixed",
      CwacsMode1Encode,
      kMixed,

@@ -4,6 +4,8 @@
 // divisions) are formed lane-wise.
 #include "rastenc/block_analysis_simd.h"
 
+#include "rastenc/nls_values.h"
+
 #include <tmmintrin.h>
 
 #include <array>
@@ -140,20 +142,86 @@ __attribute__((target("ssse3"))) void analyse_eight_blocks(const uint8_t* upper,
     store(out.ghClass, ghClass);
 }
 
+// The four Haar bands of one colour byte of the eight blocks.
+struct Bands {
+    __m128i ll, lh, hl, hh;
+};
+
+__attribute__((target("ssse3"))) inline Bands haar(const Span& up, const Span& down,
+                                                   unsigned channel) {
+    const __m128i a = gather(up, channel), b = gather(up, channel + kPixelBytes);
+    const __m128i c = gather(down, channel), d = gather(down, channel + kPixelBytes);
+    const __m128i top = _mm_srai_epi16(_mm_add_epi16(a, b), 1);
+    const __m128i bottom = _mm_srai_epi16(_mm_add_epi16(c, d), 1);
+    const __m128i topDiff = _mm_sub_epi16(a, b), bottomDiff = _mm_sub_epi16(c, d);
+    return {_mm_srai_epi16(_mm_add_epi16(top, bottom), 1), _mm_sub_epi16(top, bottom),
+            _mm_srai_epi16(_mm_add_epi16(topDiff, bottomDiff), 1),
+            _mm_sub_epi16(topDiff, bottomDiff)};
+}
+
 __attribute__((target("ssse3"))) void haar_eight_blocks(const uint8_t* upper, const uint8_t* lower,
                                                         BlockBands8& out) {
     const Span up = load_span(upper), down = load_span(lower);
     for (unsigned channel = 0; channel < kPixelBytes; ++channel) {
-        const __m128i a = gather(up, channel), b = gather(up, channel + kPixelBytes);
-        const __m128i c = gather(down, channel), d = gather(down, channel + kPixelBytes);
-        const __m128i top = _mm_srai_epi16(_mm_add_epi16(a, b), 1);
-        const __m128i bottom = _mm_srai_epi16(_mm_add_epi16(c, d), 1);
-        const __m128i topDiff = _mm_sub_epi16(a, b), bottomDiff = _mm_sub_epi16(c, d);
-        store(out.band[channel][0], _mm_srai_epi16(_mm_add_epi16(top, bottom), 1));
-        store(out.band[channel][1], _mm_sub_epi16(top, bottom));
-        store(out.band[channel][2], _mm_srai_epi16(_mm_add_epi16(topDiff, bottomDiff), 1));
-        store(out.band[channel][3], _mm_sub_epi16(topDiff, bottomDiff));
+        const Bands bands = haar(up, down, channel);
+        store(out.band[channel][0], bands.ll);
+        store(out.band[channel][1], bands.lh);
+        store(out.band[channel][2], bands.hl);
+        store(out.band[channel][3], bands.hh);
     }
+}
+
+// Division truncating toward zero by 2^shift.
+__attribute__((target("ssse3"))) inline __m128i truncate(__m128i x, int shift) {
+    const __m128i bias = _mm_and_si128(_mm_srai_epi16(x, 15),
+                                       _mm_set1_epi16(static_cast<int16_t>((1 << shift) - 1)));
+    return _mm_sra_epi16(_mm_add_epi16(x, bias), _mm_cvtsi32_si128(shift));
+}
+
+// 1 in each lane where |x| > limit, else 0.
+__attribute__((target("ssse3"))) inline __m128i beyond(__m128i x, int16_t limit) {
+    return _mm_cmpgt_epi16(_mm_abs_epi16(x), _mm_set1_epi16(limit));
+}
+
+__attribute__((target("ssse3"))) inline __m128i select(__m128i mask, __m128i yes, __m128i no) {
+    return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+}
+
+__attribute__((target("ssse3"))) inline void store_chroma(int16_t (&to)[5][kSimdBlocks], __m128i ll,
+                                                          __m128i lh, __m128i hl, __m128i hh) {
+    const __m128i one = _mm_set1_epi16(1);
+    store(to[0], truncate(ll, 1));
+    store(to[1],
+          _mm_and_si128(_mm_or_si128(_mm_or_si128(beyond(lh, 7), beyond(hl, 7)), beyond(hh, 15)),
+                        one));
+    store(to[2], truncate(lh, 3));
+    store(to[3], truncate(hl, 3));
+    store(to[4], truncate(hh, 4));
+}
+
+__attribute__((target("ssse3"))) void nls_eight_blocks(const uint8_t* upper, const uint8_t* lower,
+                                                       NlsValues8& out) {
+    const Span up = load_span(upper), down = load_span(lower);
+    const Bands r = haar(up, down, kR), g = haar(up, down, kG), b = haar(up, down, kB);
+    const auto rct_y8 = [](__m128i rv, __m128i gv, __m128i bv) __attribute__((target("ssse3"))) {
+        return _mm_srai_epi16(_mm_add_epi16(_mm_add_epi16(rv, bv), _mm_add_epi16(gv, gv)), 2);
+    };
+    const __m128i yLL = rct_y8(r.ll, g.ll, b.ll), yLH = rct_y8(r.lh, g.lh, b.lh);
+    const __m128i yHL = rct_y8(r.hl, g.hl, b.hl);
+    const __m128i rh = _mm_srai_epi16(r.hh, 1), bh = _mm_srai_epi16(b.hh, 1);
+    const __m128i yHH = _mm_srai_epi16(_mm_add_epi16(_mm_add_epi16(g.hh, rh), bh), 1);
+    const __m128i bright = _mm_cmpgt_epi16(yLL, _mm_set1_epi16(kBrightAbove));
+    store(out.value[0][0], yLL);
+    store(out.value[0][1],
+          _mm_and_si128(_mm_or_si128(_mm_or_si128(beyond(yLH, 3), beyond(yHL, 3)), beyond(yHH, 3)),
+                        _mm_set1_epi16(1)));
+    store(out.value[0][2], select(bright, yLH, truncate(yLH, 2)));
+    store(out.value[0][3], select(bright, yHL, truncate(yHL, 2)));
+    store(out.value[0][4], select(bright, truncate(yHH, 1), truncate(yHH, 2)));
+    store_chroma(out.value[1], _mm_sub_epi16(b.ll, g.ll), _mm_sub_epi16(b.lh, g.lh),
+                 _mm_sub_epi16(b.hl, g.hl), _mm_sub_epi16(_mm_add_epi16(bh, bh), g.hh));
+    store_chroma(out.value[2], _mm_sub_epi16(r.ll, g.ll), _mm_sub_epi16(r.lh, g.lh),
+                 _mm_sub_epi16(r.hl, g.hl), _mm_sub_epi16(_mm_add_epi16(rh, rh), g.hh));
 }
 
 }  // namespace rastenc

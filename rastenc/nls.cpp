@@ -17,9 +17,9 @@
 #include <cstdlib>
 
 #include "rastenc/bit_writer.h"
-#include "rastenc/block_analysis_simd.h"
 #include "rastenc/block_walk.h"
 #include "rastenc/haar.h"
+#include "rastenc/nls_values.h"
 #include "rastenc/rastenc32.h"
 #include "rastenc/tables/diff_codes.h"
 
@@ -30,9 +30,6 @@ struct NlsRegisters {
     int y = 63, u = 0, v = 0;  // previous yLL (0..255), uLL, vLL
 };
 
-// Luminance above this mean keeps its detail at full precision.
-inline constexpr int kBrightAbove = 180;
-
 inline CodeEntry diff9(int value) {
     return DiffCode9[static_cast<unsigned>(value) & 511u];
 }
@@ -42,18 +39,6 @@ inline CodeEntry diff7(int value) {
 
 inline bool beyond(int value, int limit) {
     return std::abs(value) > limit;
-}
-
-// Codes one colour difference of a two-line block.
-inline void code_chroma(BitWriter& writer, int mean, int& previous, int lh, int hl, int hh) {
-    const bool detail = beyond(lh, 7) || beyond(hl, 7) || beyond(hh, 15);
-    if (detail) {
-        put_flagged_codes(writer, 1, diff9(mean - previous), diff7(lh / 8));
-        put_codes(writer, diff7(hl / 8), diff7(hh / 16));
-    } else {
-        put_flagged(writer, 0, diff9(mean - previous));
-    }
-    previous = mean;
 }
 
 // Codes one colour difference of a last-line block.
@@ -67,36 +52,34 @@ inline void code_chroma_pair(BitWriter& writer, int low, int& previous, int high
     previous = low;
 }
 
-// Codes one block of a line pair from its Haar bands. Forced inline: the
-// compiler otherwise keeps it a call per block.
-[[gnu::always_inline]] inline void code_block(BitWriter& writer, NlsRegisters& regs,
-                                              const BlockBands& s) {
-    const int yLL = rct_y(s.r.ll, s.g.ll, s.b.ll);
-    const int yLH = rct_y(s.r.lh, s.g.lh, s.b.lh);
-    const int yHL = rct_y(s.r.hl, s.g.hl, s.b.hl);
-    // The lowest bit of the R and B diagonals is dropped.
-    const int rh = s.r.hh >> 1, bh = s.b.hh >> 1;
-    const int yHH = (s.g.hh + rh + bh) >> 1;
-    const bool bright = yLL > kBrightAbove;
-    if (beyond(yLH, 3) || beyond(yHL, 3) || beyond(yHH, 3)) {
-        if (bright) {
-            put_flagged_codes(writer, 1, diff9(yLL - regs.y), diff9(yLH));
-            put_codes(writer, diff9(yHL), diff9(yHH / 2));
-        } else {
-            put_flagged_codes(writer, 1, diff9(yLL - regs.y), diff9(yLH / 4));
-            put_codes(writer, diff9(yHL / 4), diff9(yHH / 4));
-        }
-    } else if (bright) {
-        put_flagged_codes(writer, 0, diff9(yLL - regs.y), diff7(yLH));
-        put_codes(writer, diff7(yHL), diff7(yHH / 2));
+// Codes one colour difference of a line-pair block.
+inline void code_chroma(BitWriter& writer, const NlsComponent& c, int& previous) {
+    if (c.detail != 0) {
+        put_flagged_codes(writer, 1, diff9(c.mean - previous), diff7(c.value[0]));
+        put_codes(writer, diff7(c.value[1]), diff7(c.value[2]));
     } else {
-        put_flagged(writer, 0, diff9(yLL - regs.y));
+        put_flagged(writer, 0, diff9(c.mean - previous));
     }
-    regs.y = yLL;
-    code_chroma(writer, (s.b.ll - s.g.ll) / 2, regs.u, s.b.lh - s.g.lh, s.b.hl - s.g.hl,
-                2 * bh - s.g.hh);
-    code_chroma(writer, (s.r.ll - s.g.ll) / 2, regs.v, s.r.lh - s.g.lh, s.r.hl - s.g.hl,
-                2 * rh - s.g.hh);
+    previous = c.mean;
+}
+
+// Codes one line-pair block. Forced inline: the compiler otherwise keeps it
+// a call per block.
+[[gnu::always_inline]] inline void code_block(BitWriter& writer, NlsRegisters& regs,
+                                              const NlsValues& block) {
+    const NlsComponent& y = block.y;
+    if (y.detail != 0) {
+        put_flagged_codes(writer, 1, diff9(y.mean - regs.y), diff9(y.value[0]));
+        put_codes(writer, diff9(y.value[1]), diff9(y.value[2]));
+    } else if (y.mean > kBrightAbove) {
+        put_flagged_codes(writer, 0, diff9(y.mean - regs.y), diff7(y.value[0]));
+        put_codes(writer, diff7(y.value[1]), diff7(y.value[2]));
+    } else {
+        put_flagged(writer, 0, diff9(y.mean - regs.y));
+    }
+    regs.y = y.mean;
+    code_chroma(writer, block.u, regs.u);
+    code_chroma(writer, block.v, regs.v);
 }
 
 // Codes one pixel pair of a last line (forced inline, as code_block()).
@@ -128,9 +111,9 @@ extern "C" RASTENC_API int32_t CwacsNlsEncode(const uint8_t* line, uint16_t stri
     BitWriter writer = bit_writer_start(out);
     NlsRegisters regs;
     // Forced inline at each of the walk's three call sites.
-    walk_bands(
-        line, line + stride, width, [&](const BlockBands& bands) __attribute__((always_inline)) {
-            code_block(writer, regs, bands);
+    walk_nls_values(
+        line, line + stride, width, [&](const NlsValues& values) __attribute__((always_inline)) {
+            code_block(writer, regs, values);
         });
     return bit_writer_finish(writer);
 }

@@ -1,6 +1,6 @@
-// The eight-block SSSE3 analysis and Haar split against the plain per-block
-// functions, on random lines from a seed (printed on failure) biased toward
-// 0 and 255.
+// The eight-block SSSE3 analysis, Haar split and NLS values against the
+// plain per-block functions, on random lines from a seed (printed on
+// failure) biased toward 0 and 255.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include "rastenc/block_analysis.h"
 #include "rastenc/block_analysis_simd.h"
 #include "rastenc/haar.h"
+#include "rastenc/nls_values.h"
 
 namespace {
 
@@ -86,6 +87,40 @@ TEST(RastencSimdAnalysis, SameBandsAsThePlainSplit) {
             expect_same(plain.r, fast.r, seed, k);
             expect_same(plain.g, fast.g, seed, k);
             expect_same(plain.b, fast.b, seed, k);
+        }
+        if (HasFailure()) {
+            return;
+        }
+    }
+}
+
+void expect_same(const NlsComponent& plain, const NlsComponent& fast, uint32_t seed, unsigned k) {
+    EXPECT_EQ(plain.mean, fast.mean) << "seed " << seed << " block " << k;
+    EXPECT_EQ(plain.detail, fast.detail) << "seed " << seed << " block " << k;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(plain.value[i], fast.value[i]) << "seed " << seed << " block " << k;
+    }
+}
+
+TEST(RastencSimdAnalysis, SameNlsValuesAsThePlainDerivation) {
+    if (!simd_analysis_available()) {
+        GTEST_SKIP() << "no SSSE3 on this processor";
+    }
+    std::mt19937 seeds(1219);
+    for (int round = 0; round < 20000; ++round) {
+        const uint32_t seed = seeds();
+        std::mt19937 rng(seed);
+        const std::vector<uint8_t> upper = random_span(rng), lower = random_span(rng);
+        NlsValues8 eight{};
+        nls_eight_blocks(upper.data(), lower.data(), eight);
+        for (unsigned k = 0; k < kSimdBlocks; ++k) {
+            const uint8_t* a = &upper[6 * k];
+            const uint8_t* c = &lower[6 * k];
+            const NlsValues plain = nls_values(block_bands(a, a + 3, c, c + 3));
+            const NlsValues fast = nls_values_of(eight, k);
+            expect_same(plain.y, fast.y, seed, k);
+            expect_same(plain.u, fast.u, seed, k);
+            expect_same(plain.v, fast.v, seed, k);
         }
         if (HasFailure()) {
             return;

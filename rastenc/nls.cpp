@@ -14,11 +14,8 @@
 //   U: | f | uL-pU:9 | [ uH/8:7 ] |,  V likewise
 // :9 and :7 name DiffCode9 and DiffCode7; "/" truncates toward zero here.
 #include <cstdint>
-#include <cstdlib>
 
 #include "rastenc/bit_writer.h"
-#include "rastenc/block_walk.h"
-#include "rastenc/haar.h"
 #include "rastenc/nls_values.h"
 #include "rastenc/rastenc32.h"
 #include "rastenc/tables/diff_codes.h"
@@ -35,21 +32,6 @@ inline CodeEntry diff9(int value) {
 }
 inline CodeEntry diff7(int value) {
     return DiffCode7[static_cast<unsigned>(value) & 127u];
-}
-
-inline bool beyond(int value, int limit) {
-    return std::abs(value) > limit;
-}
-
-// Codes one colour difference of a last-line block.
-inline void code_chroma_pair(BitWriter& writer, int low, int& previous, int high) {
-    const bool detail = beyond(high, 7);
-    if (detail) {
-        put_flagged_codes(writer, 1, diff9(low - previous), diff7(high / 8));
-    } else {
-        put_flagged(writer, 0, diff9(low - previous));
-    }
-    previous = low;
 }
 
 // Codes one colour difference of a line-pair block.
@@ -82,23 +64,32 @@ inline void code_chroma(BitWriter& writer, const NlsComponent& c, int& previous)
     code_chroma(writer, block.v, regs.v);
 }
 
-// Codes one pixel pair of a last line (forced inline, as code_block()).
-[[gnu::always_inline]] inline void code_pair(BitWriter& writer, NlsRegisters& regs,
-                                             const uint8_t* a, const uint8_t* b) {
-    const int rL = (a[kR] + b[kR]) >> 1, gL = (a[kG] + b[kG]) >> 1, bL = (a[kB] + b[kB]) >> 1;
-    const int rH = a[kR] - b[kR], gH = a[kG] - b[kG], bH = a[kB] - b[kB];
-    const int yL = rct_y(rL, gL, bL), yH = rct_y(rH, gH, bH);
-    const bool bright = yL > kBrightAbove;
-    if (beyond(yH, 3)) {
-        put_flagged_codes(writer, 1, diff9(yL - regs.y), diff9(bright ? yH : yH / 4));
-    } else if (bright) {
-        put_flagged_codes(writer, 0, diff9(yL - regs.y), diff7(yH));
+// Codes one colour difference of a last-line pair.
+inline void code_chroma_pair(BitWriter& writer, const NlsComponent& c, int& previous) {
+    if (c.detail != 0) {
+        put_flagged_codes(writer, 1, diff9(c.mean - previous), diff7(c.value[1]));
     } else {
-        put_flagged(writer, 0, diff9(yL - regs.y));
+        put_flagged(writer, 0, diff9(c.mean - previous));
     }
-    regs.y = yL;
-    code_chroma_pair(writer, (bL - gL) / 2, regs.u, bH - gH);
-    code_chroma_pair(writer, (rL - gL) / 2, regs.v, rH - gH);
+    previous = c.mean;
+}
+
+// Codes one pixel pair of a last line. The pair is split as the block
+// whose lower line repeats the upper one, so its high values are the HL
+// values (index 1) and LH and HH are 0. Forced inline, as code_block().
+[[gnu::always_inline]] inline void code_pair(BitWriter& writer, NlsRegisters& regs,
+                                             const NlsValues& pair) {
+    const NlsComponent& y = pair.y;
+    if (y.detail != 0) {
+        put_flagged_codes(writer, 1, diff9(y.mean - regs.y), diff9(y.value[1]));
+    } else if (y.mean > kBrightAbove) {
+        put_flagged_codes(writer, 0, diff9(y.mean - regs.y), diff7(y.value[1]));
+    } else {
+        put_flagged(writer, 0, diff9(y.mean - regs.y));
+    }
+    regs.y = y.mean;
+    code_chroma_pair(writer, pair.u, regs.u);
+    code_chroma_pair(writer, pair.v, regs.v);
 }
 
 }  // namespace
@@ -122,7 +113,9 @@ extern "C" RASTENC_API int32_t CwacsNlsEncodeLastLine(const uint8_t* line, uint1
                                                       uint16_t, uint16_t width) {
     BitWriter writer = bit_writer_start(out);
     NlsRegisters regs;
-    walk_last_line(line, width,
-                   [&](const uint8_t* a, const uint8_t* b) { code_pair(writer, regs, a, b); });
+    walk_nls_values(
+        line, line, width, [&](const NlsValues& values) __attribute__((always_inline)) {
+            code_pair(writer, regs, values);
+        });
     return bit_writer_finish(writer);
 }

@@ -9,6 +9,7 @@
 #include <iconv.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cmath>
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <mutex>
 #include <numbers>
+#include <utility>
 
 namespace platform::gdi {
 namespace {
@@ -127,6 +129,10 @@ public:
     int descent = 0;
     FT_Pos bolden = 0;  // 26.6 outline strength, 0 for a real or no bold
     bool oblique = false;
+    // Lines across the text, as offsets below the cell top and heights in
+    // pixels; height 0 when the font has none.
+    double underlineTop = 0, underlineHeight = 0;
+    double strikeTop = 0, strikeHeight = 0;
     double cosine = 1.0;
     double sine = 0.0;
 };
@@ -224,6 +230,21 @@ std::shared_ptr<FontFace> match_face(const LOGFONTA& font) {
         f->bolden = std::max<FT_Pos>(64, std::lround(em * 64 / 24));
     }
     f->oblique = italic && (face->style_flags & FT_STYLE_FLAG_ITALIC) == 0;
+    const double scale = em / upem;
+    if (font.lfUnderline != 0) {
+        // FreeType gives the centre of the underline, above the baseline.
+        f->underlineHeight = std::max(1.0, std::round(face->underline_thickness * scale));
+        f->underlineTop =
+            std::round(f->ascent - face->underline_position * scale - f->underlineHeight / 2);
+    }
+    if (font.lfStrikeOut != 0) {
+        // The OS/2 table gives the top of the stroke above the baseline;
+        // without it the stroke sits at a quarter of the em.
+        const double top = os2 != nullptr ? os2->yStrikeoutPosition : upem / 4.0;
+        const double size = os2 != nullptr ? os2->yStrikeoutSize : upem / 20.0;
+        f->strikeHeight = std::max(1.0, std::round(size * scale));
+        f->strikeTop = std::round(f->ascent - top * scale);
+    }
     const int tenths = ((font.lfEscapement % 3600) + 3600) % 3600;
     switch (tenths) {
         case 0:
@@ -375,6 +396,24 @@ void text_outline(FontFace& face, int x, int y, const std::vector<char32_t>& tex
             sink.end_contour();
         }
         pen += advance;
+    }
+    // Underline and strike-out are closed rectangles along the text.
+    for (auto [top, height] : {std::pair{face.underlineTop, face.underlineHeight},
+                               std::pair{face.strikeTop, face.strikeHeight}}) {
+        if (height <= 0 || pen == 0) {
+            continue;
+        }
+        // Wound as the outer contours of glyphs, so that a winding fill joins
+        // the line and the glyphs it crosses.
+        const double corners[4][2] = {
+            {0, top}, {double(pen), top}, {double(pen), top + height}, {0, top + height}};
+        for (int i = 0; i < 4; ++i) {
+            const double ox = corners[i][0], oy = corners[i][1];
+            sink.put(x + ox * face.cosine + oy * face.sine, y - ox * face.sine + oy * face.cosine,
+                     i == 0   ? PT_MOVETO
+                     : i == 3 ? PT_LINETO | PT_CLOSEFIGURE
+                              : PT_LINETO);
+        }
     }
 }
 

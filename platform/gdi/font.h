@@ -27,7 +27,8 @@ SIZE text_extent(FontFace& face, const std::vector<char32_t>& text);
 
 // The glyph outlines of a text whose reference point (top left of the first
 // cell) is at (x, y), turned by the font's escapement: each contour a
-// PT_MOVETO, lines and cubic Bezier triples, the last point closing it.
+// PT_MOVETO, lines and cubic Bezier triples, the last point closing it;
+// then the underline and strike-out rectangles when the font has them.
 void text_outline(FontFace& face, int x, int y, const std::vector<char32_t>& text,
                   std::vector<POINT>* points, std::vector<BYTE>* types);
 

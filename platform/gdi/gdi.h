@@ -272,7 +272,11 @@ HBRUSH CreateSolidBrush(COLORREF color);
 HBRUSH CreatePatternBrush(HBITMAP bitmap);
 // Negative lfHeight: character height in pixels; positive: cell height.
 // lfEscapement (tenths of a degree, counter-clockwise) turns the text about
-// its reference point, the top left of the first character cell.
+// its reference point, the top left of the first character cell. Weight 600
+// and above is bold, lfItalic italic: the face's own when it has them, else
+// an emboldened or slanted outline. lfUnderline and lfStrikeOut add lines
+// across the text. Character set, precisions, quality, pitch and
+// lfOrientation do not change the outlines.
 HFONT CreateFontIndirectA(const LOGFONTA* font);
 
 // Drawing modes; each setter answers the previous value (0 when refused).

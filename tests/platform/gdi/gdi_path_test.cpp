@@ -140,6 +140,48 @@ TEST_F(GdiPaths, TextAddsClosedGlyphOutlinesWithBeziers) {
     }
 }
 
+TEST_F(GdiPaths, UnderlineAndStrikeOutAddRectanglesAcrossTheText) {
+    const HDC dc = CreateCompatibleDC(0);
+    std::vector<std::vector<POINT>> lines;
+    for (int style = 0; style < 3; ++style) {
+        LOGFONTA lf{};
+        lf.lfHeight = -60;
+        lf.lfUnderline = style == 1;
+        lf.lfStrikeOut = style == 2;
+        std::strcpy(lf.lfFaceName, "DejaVu Sans");
+        const HFONT font = CreateFontIndirectA(&lf);
+        const HGDIOBJ old = SelectObject(dc, font);
+        SIZE s{};
+        GetTextExtentPoint32A(dc, "ab", 2, &s);
+        BeginPath(dc);
+        TextOutA(dc, 10, 20, "ab", 2);
+        EndPath(dc);
+        const Fetched f = fetch(dc);
+        lines.push_back(f.points);
+        if (style > 0) {
+            ASSERT_EQ(f.points.size(), lines[0].size() + 4);
+            const std::vector<BYTE> tail(f.types.end() - 4, f.types.end());
+            EXPECT_EQ(tail, (std::vector<BYTE>{PT_MOVETO, PT_LINETO, PT_LINETO,
+                                               PT_LINETO | PT_CLOSEFIGURE}));
+            const POINT* r = &f.points[f.points.size() - 4];
+            EXPECT_EQ(r[0].x, 10);
+            EXPECT_EQ(r[2].x, 10 + s.cx);
+            EXPECT_GT(r[2].y, r[1].y);
+            // Underline below the baseline, strike-out through the x-height.
+            const int baseline = 20 + s.cy * 3 / 4;
+            if (style == 1) {
+                EXPECT_GE(r[0].y, baseline);
+            } else {
+                EXPECT_LT(r[2].y, baseline);
+                EXPECT_GT(r[0].y, 20 + s.cy / 4);
+            }
+        }
+        SelectObject(dc, old);
+        DeleteObject(font);
+    }
+    DeleteDC(dc);
+}
+
 TEST_F(GdiPaths, EscapementTurnsTextAboutItsReferencePoint) {
     const HDC dc = CreateCompatibleDC(0);
     // Text outline relative to the reference point (500, 500), per escapement.

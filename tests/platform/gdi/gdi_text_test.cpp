@@ -151,6 +151,27 @@ TEST_F(GdiFonts, TextOutPaintsGlyphsInTheTextColourAndOpaqueCells) {
     DeleteObject(f);
 }
 
+TEST_F(GdiFonts, StrikeOutJoinsTheGlyphsItCrosses) {
+    Page p(100, 100);
+    LOGFONTA lf = logfont("DejaVu Sans", -80);
+    lf.lfStrikeOut = 1;
+    const HFONT f = CreateFontIndirectA(&lf);
+    const HGDIOBJ old = SelectObject(p.dc, f);
+    SetBkMode(p.dc, TRANSPARENT);
+    TextOutA(p.dc, 10, 5, "I", 1);
+    // The stroke's rows are ink from the text's left to its right edge,
+    // the stem included.
+    int struck = 0;
+    for (int y = 0; y < 100; ++y) {
+        SIZE s{};
+        GetTextExtentPoint32A(p.dc, "I", 1, &s);
+        struck += p.count(0, 10, y, 10 + s.cx, y + 1) == s.cx ? 1 : 0;
+    }
+    EXPECT_GT(struck, 2);
+    SelectObject(p.dc, old);
+    DeleteObject(f);
+}
+
 TEST_F(GdiFonts, RefusedAndFailingFontsGiveNoHandle) {
     platform::fail_next(platform::Fault::Font);
     const LOGFONTA lf = logfont("DejaVu Sans", -20);

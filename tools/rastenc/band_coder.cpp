@@ -29,7 +29,12 @@ EncodedImage encode_image(const Image& image, const FormInfo& form, Banding band
     const auto width = static_cast<uint16_t>(image.width);
     const auto stride = static_cast<uint16_t>(3 * image.width);
     const uint32_t step = banding == Banding::lines ? 1 : 2;
-    encoded.stream.resize(band_bound(image.width, form.pairBits) * image.height);
+    const size_t pairs = banding == Banding::lines ? 0 : image.height / 2;
+    const size_t singles = banding == Banding::lines  ? image.height
+                           : banding == Banding::page ? image.height % 2
+                                                      : 0;
+    encoded.stream.resize(pairs * band_bound(image.width, form.pairBits) +
+                          singles * band_bound(image.width, form.lastBits));
     size_t used = 0;
     for (uint32_t row = 0; row < image.height; row += step) {
         const bool pair = banding != Banding::lines && row + 1 < image.height;

@@ -1,11 +1,13 @@
 // PNG and PNM reading, PPM writing, with clear refusals of bad files.
 #include <png.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <new>
 
 #include "tools/rastenc/image.h"
 
@@ -41,7 +43,12 @@ bool read_png(const std::string& path, Image& image, std::string& error) {
     png.format = PNG_FORMAT_RGB;
     image.width = png.width;
     image.height = png.height;
-    image.pixels.assign(PNG_IMAGE_SIZE(png), 0);
+    try {
+        image.pixels.assign(PNG_IMAGE_SIZE(png), 0);
+    } catch (const std::bad_alloc&) {
+        png_image_free(&png);
+        throw;
+    }
     if (png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr) == 0) {
         error = std::string("damaged PNG: ") + png.message;
         png_image_free(&png);
@@ -106,15 +113,16 @@ bool read_pnm(const std::string& data, Image& image, std::string& error) {
     for (uint64_t i = 0; i < uint64_t{width} * height; ++i) {
         for (unsigned c = 0; c < 3; ++c) {
             const auto raw = static_cast<uint8_t>(data[pos + (colour ? 3 * i + c : i)]);
-            image.pixels[3 * i + c] = static_cast<uint8_t>(raw * 255u / maxval);
+            // Samples above maxval are out of range; they read as maxval.
+            image.pixels[3 * i + c] =
+                static_cast<uint8_t>(std::min<uint32_t>(raw, maxval) * 255u / maxval);
         }
     }
     return true;
 }
 
-}  // namespace
-
-bool read_image(const std::string& path, Image& image, std::string& error) {
+// Reads the file; any allocation failure is left to read_image().
+bool read_image_file(const std::string& path, Image& image, std::string& error) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         error = "cannot open " + path;
@@ -135,6 +143,17 @@ bool read_image(const std::string& path, Image& image, std::string& error) {
     }
     error = path + " is neither a PNG nor a binary PNM (P5/P6) file";
     return false;
+}
+
+}  // namespace
+
+bool read_image(const std::string& path, Image& image, std::string& error) {
+    try {
+        return read_image_file(path, image, error);
+    } catch (const std::bad_alloc&) {
+        error = "image too large for the memory available";
+        return false;
+    }
 }
 
 bool write_ppm(const std::string& path, const Image& image, std::string& error) {

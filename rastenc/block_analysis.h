@@ -25,6 +25,10 @@ struct BlockAnalysis {
     // From the gradients (classify()): 1 for a detail block, 0 for a flat
     // one; the two-line detail field; the last-line field (class of gh).
     uint32_t detail, field, ghClass;
+    // From the sums (classify()): luminance index (sR + 2 sG + sB) / 16,
+    // colour indexes (sB - sG) / 4 and (sR - sG) / 4, and Mode 2's flat
+    // colour values (sB - sG) / 8 and (sR - sG) / 8.
+    int yi, ui, vi, u8, v8;
 };
 
 inline void classify(BlockAnalysis& block);
@@ -46,6 +50,11 @@ inline BlockAnalysis analyse_block(const uint8_t* a, const uint8_t* b, const uin
         ((ga + gb - gc - gd) / 2 + rv + bv) / 2,
         ((ga - gb + gc - gd) / 2 + rh + bh) / 2,
         (ga - gb - gc + gd) / 2 + rdiag + bdiag,
+        0,
+        0,
+        0,
+        0,
+        0,
         0,
         0,
         0,
@@ -88,6 +97,11 @@ inline void classify(BlockAnalysis& block) {
     block.detail = is_flat(block) ? 0u : 1u;
     block.field = two_line_field(block);
     block.ghClass = gradient_class(block.gh);
+    block.yi = luminance_index(block);
+    block.ui = u_index(block);
+    block.vi = v_index(block);
+    block.u8 = (block.sB - block.sG) / 8;
+    block.v8 = (block.sR - block.sG) / 8;
 }
 
 inline constexpr unsigned kTwoLineFieldBits = 8;

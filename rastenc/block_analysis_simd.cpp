@@ -68,6 +68,12 @@ __attribute__((target("ssse3"))) inline __m128i quarter(__m128i x) {
                           2);
 }
 
+// Division truncating toward zero by 8.
+__attribute__((target("ssse3"))) inline __m128i eighth(__m128i x) {
+    return _mm_srai_epi16(_mm_add_epi16(x, _mm_and_si128(_mm_srai_epi16(x, 15), _mm_set1_epi16(7))),
+                          3);
+}
+
 // Per colour byte: the block sum and the vertical, horizontal and diagonal
 // combinations a + b - c - d, a - b + c - d, a - b - c + d.
 struct Combinations {
@@ -140,6 +146,13 @@ __attribute__((target("ssse3"))) void analyse_eight_blocks(const uint8_t* upper,
                                                _mm_slli_epi16(ghClass, 2)),
                                   diagonal));
     store(out.ghClass, ghClass);
+    const __m128i du = _mm_sub_epi16(b.sum, g.sum), dv = _mm_sub_epi16(r.sum, g.sum);
+    store(out.yi, _mm_srai_epi16(
+                      _mm_add_epi16(_mm_add_epi16(r.sum, b.sum), _mm_add_epi16(g.sum, g.sum)), 4));
+    store(out.ui, quarter(du));
+    store(out.vi, quarter(dv));
+    store(out.u8, eighth(du));
+    store(out.v8, eighth(dv));
 }
 
 // The four Haar bands of one colour byte of the eight blocks.

@@ -20,6 +20,7 @@ struct BlockAnalysis8 {
     int16_t sR[kSimdBlocks], sG[kSimdBlocks], sB[kSimdBlocks];
     int16_t gv[kSimdBlocks], gh[kSimdBlocks], gd[kSimdBlocks];
     int16_t detail[kSimdBlocks], field[kSimdBlocks], ghClass[kSimdBlocks];
+    int16_t yi[kSimdBlocks], ui[kSimdBlocks], vi[kSimdBlocks], u8[kSimdBlocks], v8[kSimdBlocks];
 };
 
 // True when analyse_eight_blocks() can run on this processor.
@@ -56,7 +57,12 @@ inline BlockAnalysis block_of(const BlockAnalysis8& blocks, unsigned k) {
             blocks.gd[k],
             static_cast<uint32_t>(blocks.detail[k]),
             static_cast<uint32_t>(blocks.field[k]),
-            static_cast<uint32_t>(blocks.ghClass[k])};
+            static_cast<uint32_t>(blocks.ghClass[k]),
+            blocks.yi[k],
+            blocks.ui[k],
+            blocks.vi[k],
+            blocks.u8[k],
+            blocks.v8[k]};
 }
 
 // Calls code(analysis) for every block of a line pair (or, with `lower`

@@ -32,7 +32,7 @@ inline CodeEntry diff8(uint8_t level, uint8_t previous) {
 // as one unit.
 inline void code_block(BitWriter& writer, Mode1Registers& regs, const BlockAnalysis& block,
                        unsigned fieldBits) {
-    const int yi = luminance_index(block), ui = u_index(block), vi = v_index(block);
+    const int yi = block.yi, ui = block.ui, vi = block.vi;
     if (block.detail == 0) {
         const uint8_t qY = FlatQuantY[yi], qU = quant_level(FlatQuantU, ui),
                       qV = quant_level(FlatQuantV, vi);

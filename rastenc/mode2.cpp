@@ -30,8 +30,7 @@ inline CodeEntry diff7(int value) {
 inline void code_block(BitWriter& writer, Mode2Registers& regs, const BlockAnalysis& block,
                        unsigned fieldBits) {
     if (block.detail == 0) {
-        const int qY = luminance_index(block);
-        const int qU = (block.sB - block.sG) / 8, qV = (block.sR - block.sG) / 8;
+        const int qY = block.yi, qU = block.u8, qV = block.v8;
         put_flagged_codes(writer, 0, diff9(qY - regs.flatY), diff9(qU - regs.flatU));
         put_code(writer, diff9(qV - regs.flatV));
         regs.flatY = qY;
@@ -39,9 +38,9 @@ inline void code_block(BitWriter& writer, Mode2Registers& regs, const BlockAnaly
         regs.flatV = qV;
         return;
     }
-    const uint8_t qY = DetailQuantY[luminance_index(block)];
-    const uint8_t qU = quant_level(DetailQuantU, u_index(block));
-    const uint8_t qV = quant_level(DetailQuantV, v_index(block));
+    const uint8_t qY = DetailQuantY[block.yi];
+    const uint8_t qU = quant_level(DetailQuantU, block.ui);
+    const uint8_t qV = quant_level(DetailQuantV, block.vi);
     const uint32_t field = fieldBits == kTwoLineFieldBits ? block.field : block.ghClass;
     put_flagged_codes(writer, 1, diff7(qY - regs.detailY), diff7(qU - regs.detailU));
     put_code_field(writer, diff7(qV - regs.detailV), field, fieldBits);

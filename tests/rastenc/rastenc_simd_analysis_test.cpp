@@ -36,6 +36,11 @@ void expect_same(const BlockAnalysis& plain, const BlockAnalysis& fast, uint32_t
     EXPECT_EQ(plain.detail, fast.detail) << "seed " << seed << " block " << k;
     EXPECT_EQ(plain.field, fast.field) << "seed " << seed << " block " << k;
     EXPECT_EQ(plain.ghClass, fast.ghClass) << "seed " << seed << " block " << k;
+    EXPECT_EQ(plain.yi, fast.yi) << "seed " << seed << " block " << k;
+    EXPECT_EQ(plain.ui, fast.ui) << "seed " << seed << " block " << k;
+    EXPECT_EQ(plain.vi, fast.vi) << "seed " << seed << " block " << k;
+    EXPECT_EQ(plain.u8, fast.u8) << "seed " << seed << " block " << k;
+    EXPECT_EQ(plain.v8, fast.v8) << "seed " << seed << " block " << k;
 }
 
 TEST(RastencSimdAnalysis, SameQuantitiesAsThePlainAnalysis) {

@@ -1,6 +1,6 @@
 // Block analysis shared by Modes 1 and 2: block sums, gradients, the flat
-// test and the gradient classes of a 2x2 block (or of a pixel pair, read as
-// a block whose lower line repeats the upper one).
+// test, the gradient classes and the quantiser indexes of a 2x2 block (or of
+// a pixel pair, read as a block whose lower line repeats the upper one).
 //
 // Detail field after a detail block's three codes:
 //   two-line:  | gv class (3) | gh class (3) | gd class (2) |   8 bits
@@ -30,38 +30,6 @@ struct BlockAnalysis {
     // colour values (sB - sG) / 8 and (sR - sG) / 8.
     int yi, ui, vi, u8, v8;
 };
-
-inline void classify(BlockAnalysis& block);
-
-// All divisions truncate toward zero, as C++ integer division does.
-inline BlockAnalysis analyse_block(const uint8_t* a, const uint8_t* b, const uint8_t* c,
-                                   const uint8_t* d) {
-    const int ra = a[kR], rb = b[kR], rc = c[kR], rd = d[kR];
-    const int ga = a[kG], gb = b[kG], gc = c[kG], gd = d[kG];
-    const int ba = a[kB], bb = b[kB], bc = c[kB], bd = d[kB];
-    const int rv = (ra + rb - rc - rd) / 4, rh = (ra - rb + rc - rd) / 4;
-    const int rdiag = (ra - rb - rc + rd) / 4;
-    const int bv = (ba + bb - bc - bd) / 4, bh = (ba - bb + bc - bd) / 4;
-    const int bdiag = (ba - bb - bc + bd) / 4;
-    BlockAnalysis block{
-        ra + rb + rc + rd,
-        ga + gb + gc + gd,
-        ba + bb + bc + bd,
-        ((ga + gb - gc - gd) / 2 + rv + bv) / 2,
-        ((ga - gb + gc - gd) / 2 + rh + bh) / 2,
-        (ga - gb - gc + gd) / 2 + rdiag + bdiag,
-        0,
-        0,
-        0,
-        0,
-        0,
-        0,
-        0,
-        0,
-    };
-    classify(block);
-    return block;
-}
 
 inline bool is_flat(const BlockAnalysis& block) {
     return std::abs(block.gv) < 9 && std::abs(block.gh) < 9 && std::abs(block.gd) < 18;
@@ -106,5 +74,35 @@ inline void classify(BlockAnalysis& block) {
 
 inline constexpr unsigned kTwoLineFieldBits = 8;
 inline constexpr unsigned kLastLineFieldBits = 3;
+
+// All divisions truncate toward zero, as C++ integer division does.
+inline BlockAnalysis analyse_block(const uint8_t* a, const uint8_t* b, const uint8_t* c,
+                                   const uint8_t* d) {
+    const int ra = a[kR], rb = b[kR], rc = c[kR], rd = d[kR];
+    const int ga = a[kG], gb = b[kG], gc = c[kG], gd = d[kG];
+    const int ba = a[kB], bb = b[kB], bc = c[kB], bd = d[kB];
+    const int rv = (ra + rb - rc - rd) / 4, rh = (ra - rb + rc - rd) / 4;
+    const int rdiag = (ra - rb - rc + rd) / 4;
+    const int bv = (ba + bb - bc - bd) / 4, bh = (ba - bb + bc - bd) / 4;
+    const int bdiag = (ba - bb - bc + bd) / 4;
+    BlockAnalysis block{
+        ra + rb + rc + rd,
+        ga + gb + gc + gd,
+        ba + bb + bc + bd,
+        ((ga + gb - gc - gd) / 2 + rv + bv) / 2,
+        ((ga - gb + gc - gd) / 2 + rh + bh) / 2,
+        (ga - gb - gc + gd) / 2 + rdiag + bdiag,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+        0,
+    };
+    classify(block);
+    return block;
+}
 
 }  // namespace rastenc

@@ -22,6 +22,9 @@ enum ErrorCode : uint32_t {
 
 // The manual error code the service sets while no default printer is set.
 inline constexpr uint32_t kManualNoDefaultPrinter = 4;
+// The manual error code the service sets while the local printer's maker is
+// not the supported one.
+inline constexpr uint32_t kManualNotSupportedMaker = 2;
 
 // Texts of manual codes 1..6, element code - 1.
 inline constexpr std::array<std::string_view, 6> kManualErrorTexts = {

@@ -258,7 +258,7 @@ int ClosePort(PortTable& table, HWND window, uint32_t key) {
         return 1;
     }
     SetWatch(table, window, context->portId, 0);
-    LastCloseTeardown(window, *context);
+    LastCloseTeardown(table, window, *context);
     end_if_nothing_open(table, window);
     return 1;
 }
@@ -275,7 +275,7 @@ int ManualClose(PortTable& table, HWND window) {
         return 1;
     }
     SetWatch(table, window, context->portId, 0);
-    LastCloseTeardown(window, *context);
+    LastCloseTeardown(table, window, *context);
     if (!PortNamesEqual(context->portName, kFirstPortName)) {
         unlink_and_free(table, context);
     }

@@ -14,6 +14,10 @@ struct PortTable {
     uint32_t count;
     bool slotUsed[kMaxPorts];
     PortContext* manualPort;
+    // The one UDP socket of all watched network ports, 0 when none is open,
+    // and the number of network watches that use it.
+    uint32_t sharedSocket;
+    uint32_t sharedSocketUses;
 };
 
 // The literal port that is added at start and deleted at the end.

@@ -8,6 +8,7 @@
 #include "platform/kernel/strings.h"
 #include "service/error_codes.h"
 #include "service/request_mapping.h"
+#include "service/status_requests.h"
 #include "service/watch.h"
 
 namespace {
@@ -205,23 +206,32 @@ LRESULT man_close(ServiceState& s, WPARAM, LPARAM) {
     return ManualClose(s.ports, s.window);
 }
 
-constexpr std::array<RequestEntry, 16> kRequests = {{
+constexpr std::array<RequestEntry, 25> kRequests = {{
     {kRequestEnumPort, "enumport", enum_port},
     {kRequestAddPort, "addport", add_port},
     {kRequestDeletePort, "deleteport", delete_port},
     {kRequestPortOpen, "portopen", port_open},
     {kRequestPortClose, "portclose", port_close},
+    {kRequestSetWatch, "setwatch", SetWatchRequest},
     {kRequestGetWatch, "getwatch", get_watch},
     {kRequestSetLog, "setlog", set_log},
     {kRequestGetLog, "getlog", get_log},
     {kRequestGetPortInfo, "getportinfo", get_port_info},
+    {kRequestGetPrnInfo, "getprninfo", GetPrnInfoRequest},
+    {kRequestGetModel, "getmodel", GetModelRequest},
+    {kRequestStatusEvent, "statusevent", StatusEventRequest},
     {kRequestSetError, "seterror", set_error},
     {kRequestGetError, "geterror", get_error},
+    {kRequestSuspend, "suspend", SuspendRequest},
+    {kRequestResume, "resume", ResumeRequest},
+    {kRequestSetMon, "setmon", SetMonRequest},
     {kRequestManSetError, "manseterror", man_set_error},
     {kRequestManGetError, "mangeterror", man_get_error},
     {kRequestManClearError, "manclearerror", man_clear_error},
     {kRequestManOpen, "manopen", man_open},
     {kRequestManClose, "manclose", man_close},
+    {kRequestManPrnInfo, "manprninfo", ManPrnInfoRequest},
+    {kRequestGetBPrnInfo, "getbprninfo", GetBPrnInfoRequest},
 }};
 
 }  // namespace

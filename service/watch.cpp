@@ -1,8 +1,62 @@
-// Watch timers, first-open set-up, last-close teardown and ticks.
+// Watch start and stop, first-open set-up and last-close teardown.
 #include "service/watch.h"
 
 #include "platform/user/timer.h"
-#include "service/printer/status_ops.h"
+#include "service/error_codes.h"
+#include "service/local_poll.h"
+#include "service/port_signals.h"
+#include "service/printer/net_cycle.h"
+#include "service/printer/net_events.h"
+#include "service/printer/net_link.h"
+#include "service/printer/net_timers.h"
+#include "service/printer/status_log.h"
+
+namespace {
+
+int start_local(PortTable& table, HWND window, PortContext& context) {
+    context.watchTimer =
+        SetTimer(window, context.portId + kFirstPortTimer, context.watchInterval, nullptr);
+    if (context.watchTimer == 0) {
+        return 0;
+    }
+    PollLocalPort(table, context);
+    SignalStatusEvent(context);
+    context.statusValid = 1;
+    LogStartEntry(context.logSettings);
+    return 1;
+}
+
+int start_network(PortTable& table, HWND window, PortContext& context) {
+    NetWaitCreateEvent(context.portId);
+    if (NetSetLinkAddress(context.netLink, context.portName) == 0) {
+        return 0;
+    }
+    NetResetOrCreateStatusEvent(context.netLink, context.portId);
+    const SOCKET s = NetOpenSocket(context.netLink, table.sharedSocket);
+    if (s == 0) {
+        return 0;
+    }
+    table.sharedSocket = s;
+    ++table.sharedSocketUses;
+    ResetNetQuery(context.netQuery);
+    PrepareNextCycle(context.netQuery, context.printerStatus);
+    SendNetRequest(table, context);
+    NetSwitchTimers(window, context.netQuery, TimersOf(context));
+    LogStartEntry(context.logSettings);
+    return 1;
+}
+
+void stop_watching(HWND window, PortContext& context) {
+    if (context.isLocal == 0) {
+        NetStopTimers(window, context.netQuery, context.watchTimer);
+        NetResetStatusEvent(context.portId);
+    } else if (context.watchTimer != 0) {
+        KillTimer(window, context.watchTimer);
+    }
+    LogEndEntry(context.logSettings);
+}
+
+}  // namespace
 
 int SetWatch(PortTable& table, HWND window, uint32_t key, uint32_t interval) {
     PortContext* context = FindPortByKey(table, key);
@@ -17,26 +71,46 @@ int SetWatch(PortTable& table, HWND window, uint32_t key, uint32_t interval) {
     }
     context->watchTimer = 0;
     if (interval == 0) {
+        stop_watching(window, *context);
         return 1;
     }
     context->watchInterval = interval;
-    context->watchTimer = SetTimer(window, context->portId + kFirstPortTimer, interval, nullptr);
-    return context->watchTimer != 0 ? 1 : 0;
+    return context->isLocal != 0 ? start_local(table, window, *context)
+                                 : start_network(table, window, *context);
 }
 
-void FirstOpenSetup(HWND, PortContext& context) {
-    ResetPrinterStatus(context.printerStatus);
+void FirstOpenSetup(HWND window, PortContext& context) {
+    ResetPrinterInformation(context);
     context.opened = 1;
     context.statusValid = 0;
     context.needFullStatus = 1;
     context.needInfoRead = 1;
+    if (context.isLocal == 0) {
+        NetCreateCreateEvent(context.netQuery, context.portId);
+        NetCreateRecvEvent(context.netQuery, context.portId);
+        NetLinkSetup(context.netLink, window, kFirstSocketNotify + context.portId);
+        NetSignalCreateEvent(context.portId);
+    }
 }
 
-void LastCloseTeardown(HWND window, PortContext& context) {
+void LastCloseTeardown(PortTable& table, HWND window, PortContext& context) {
+    if (context.isLocal == 0) {
+        NetStopTimers(window, context.netQuery, context.watchTimer);
+        // Only a port whose watch holds the shared socket gives up a use:
+        // a port closed without a watch must not close the socket under
+        // the ports still watched.
+        SOCKET toClose = 0;
+        if (context.netLink.socket != 0 && table.sharedSocketUses > 0) {
+            --table.sharedSocketUses;
+            if (table.sharedSocketUses == 0) {
+                toClose = table.sharedSocket;
+                table.sharedSocket = 0;
+            }
+        }
+        NetCloseLink(context.netLink, toClose);
+        NetCloseRecvEvent(context.netQuery);
+        NetCloseCreateEvent(context.netQuery);
+    }
     KillTimer(window, context.portId + kFirstPortTimer);
     context.opened = 0;
-}
-
-int Tick(PortTable& table, uint32_t portId) {
-    return FindPortByKey(table, portId) != nullptr ? 1 : 0;
 }

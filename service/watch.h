@@ -1,7 +1,6 @@
-// Watch bookkeeping of a port (its timer, `watchTimer`, `watchInterval`),
-// the set-up at its first open, the teardown at its last close, and the
-// timer tick. The printer conversation itself belongs to the monitoring
-// cycle built on these.
+// Watching a port: the set-watch operation with the start and stop of
+// local and network watches, the set-up at a port's first open and the
+// teardown at its last close.
 #pragma once
 
 #include <cstdint>
@@ -13,9 +12,19 @@
 inline constexpr UINT kFirstPortTimer = 101;
 inline constexpr UINT kLastPortTimer = kFirstPortTimer + kMaxPorts - 1;
 
-// 0 when the key names no port or the timer cannot start, else 1.
+// Socket notifications: WM_USER + 100 + portId.
+inline constexpr UINT kFirstSocketNotify = 0x0400 + 100;
+inline constexpr UINT kLastSocketNotify = kFirstSocketNotify + kMaxPorts - 1;
+
+// 0 when the key names no port or the watch cannot start, else 1. The same
+// interval on a running watch timer changes nothing; interval 0 stops the
+// watch (with an end entry in the log) and keeps watchInterval.
 int SetWatch(PortTable& table, HWND window, uint32_t key, uint32_t interval);
+
+// Printer information reset and the open flags; for a network port also
+// its events and link for the service window.
 void FirstOpenSetup(HWND window, PortContext& context);
-void LastCloseTeardown(HWND window, PortContext& context);
-// 1, or 0 when the port is gone (code 2 on port 0).
-int Tick(PortTable& table, uint32_t portId);
+
+// Stops the timers; a network port gives up its share of the shared socket
+// (closed with its last user) and its events.
+void LastCloseTeardown(PortTable& table, HWND window, PortContext& context);

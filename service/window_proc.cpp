@@ -6,6 +6,7 @@
 #include "platform/user/window.h"
 #include "service/requests.h"
 #include "service/service_state.h"
+#include "service/tick.h"
 #include "service/watch.h"
 
 namespace {
@@ -51,6 +52,9 @@ LRESULT ServiceWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             return on_timer(s, wParam);
         default:
             break;
+    }
+    if (message >= kFirstSocketNotify && message <= kLastSocketNotify) {
+        return SocketNotification(s.ports, window);
     }
     if (RequestHandler handler = FindRequest(message)) {
         return handler(s, wParam, lParam);

@@ -14,17 +14,26 @@ constexpr UINT kAddPort = kWmUser + 11;
 constexpr UINT kDeletePort = kWmUser + 12;
 constexpr UINT kPortOpen = kWmUser + 13;
 constexpr UINT kPortClose = kWmUser + 14;
+constexpr UINT kSetWatch = kWmUser + 15;
 constexpr UINT kGetWatch = kWmUser + 17;
 constexpr UINT kSetLog = kWmUser + 18;
 constexpr UINT kGetLog = kWmUser + 19;
 constexpr UINT kGetPortInfo = kWmUser + 20;
+constexpr UINT kGetPrnInfo = kWmUser + 21;
+constexpr UINT kGetModel = kWmUser + 22;
+constexpr UINT kStatusEvent = kWmUser + 23;
 constexpr UINT kSetError = kWmUser + 30;
 constexpr UINT kGetError = kWmUser + 31;
+constexpr UINT kSuspend = kWmUser + 32;
+constexpr UINT kResume = kWmUser + 33;
+constexpr UINT kSetMon = kWmUser + 34;
 constexpr UINT kManSetError = kWmUser + 35;
 constexpr UINT kManGetError = kWmUser + 36;
 constexpr UINT kManClearError = kWmUser + 37;
 constexpr UINT kManOpen = kWmUser + 38;
 constexpr UINT kManClose = kWmUser + 39;
+constexpr UINT kManPrnInfo = kWmUser + 40;
+constexpr UINT kGetBPrnInfo = kWmUser + 41;
 
 size_t name_bytes(const std::string& name) {
     return name.size() + 1;
@@ -34,6 +43,30 @@ LRESULT send_name(HWND service, UINT message, const char* mapping, const std::st
     ClientMapping in(mapping, name_bytes(name));
     in.set_text(name);
     return in.ok() ? SendMessageA(service, message, 0, 0) : 0;
+}
+
+// A request whose reply comes back in one mapping of `bytes`.
+LRESULT read_reply(HWND service, UINT message, WPARAM wParam, const char* mapping, size_t bytes,
+                   std::vector<uint8_t>& reply) {
+    ClientMapping out(mapping, bytes);
+    if (!out.ok()) {
+        reply.clear();
+        return 0;
+    }
+    LRESULT result = SendMessageA(service, message, wParam, 0);
+    reply.assign(out.bytes(), out.bytes() + bytes);
+    return result;
+}
+
+LRESULT send_state(HWND service, UINT message, const char* mapping, const MonitorState& state) {
+    ClientMapping in(mapping, sizeof state);
+    if (!in.ok()) {
+        return 0;
+    }
+    in.set_u32(state.status, 0);
+    in.set_u32(state.subStatus, 4);
+    in.set_u32(state.paperSource, 8);
+    return SendMessageA(service, message, 0, 0);
 }
 
 }  // namespace
@@ -202,6 +235,62 @@ LRESULT ManOpen(HWND service, std::string& name) {
 
 LRESULT ManClose(HWND service) {
     return SendMessageA(service, kManClose, 0, 0);
+}
+
+LRESULT SetWatch(HWND service, uint32_t key, uint32_t interval) {
+    return SendMessageA(service, kSetWatch, key, static_cast<LPARAM>(interval));
+}
+
+LRESULT GetPrnInfo(HWND service, uint32_t key, std::vector<uint8_t>& record) {
+    return read_reply(service, kGetPrnInfo, key, "fmap_getprninfo_l", kPrinterStatusBytes, record);
+}
+
+LRESULT ManPrnInfo(HWND service, std::vector<uint8_t>& record) {
+    return read_reply(service, kManPrnInfo, 0, "fmap_manprninfo_l", kPrinterStatusBytes, record);
+}
+
+LRESULT GetModel(HWND service, uint32_t key, std::vector<uint8_t>& reply) {
+    return read_reply(service, kGetModel, key, "fmap_getmodel_l", kModelReplyBytes, reply);
+}
+
+LRESULT GetBPrnInfo(HWND service, std::vector<uint8_t>& reply) {
+    return read_reply(service, kGetBPrnInfo, 0, "fmap_getbprninfo_l", kModelReplyBytes, reply);
+}
+
+LRESULT StatusEvent(HWND service, uint32_t key) {
+    return SendMessageA(service, kStatusEvent, key, 0);
+}
+
+LRESULT Suspend(HWND service, const std::string& name, std::vector<uint8_t>& reply) {
+    ClientMapping in("fmap_suspend_w", name_bytes(name));
+    ClientMapping out("fmap_suspend_l", kSuspendReplyBytes);
+    if (!in.ok() || !out.ok()) {
+        return 0;
+    }
+    in.set_text(name);
+    reply.resize(kSuspendReplyBytes);
+    std::memcpy(out.bytes(), reply.data(), kSuspendReplyBytes);
+    LRESULT result = SendMessageA(service, kSuspend, 0, 0);
+    std::memcpy(reply.data(), out.bytes(), kSuspendReplyBytes);
+    return result;
+}
+
+LRESULT Resume(HWND service, const MonitorState& state) {
+    return send_state(service, kResume, "fmap_resume_l", state);
+}
+
+LRESULT SetMon(HWND service, const MonitorState& state) {
+    return send_state(service, kSetMon, "fmap_setmon_l", state);
+}
+
+bool WaitServiceEvent(const char* name, uint32_t milliseconds) {
+    HANDLE event = OpenEventA(KSV_SYNCHRONIZE, 0, name);
+    if (event == 0) {
+        return false;
+    }
+    const bool signalled = WaitForSingleObject(event, milliseconds) == KSV_WAIT_OBJECT_0;
+    CloseHandle(event);
+    return signalled;
 }
 
 std::string ToUtf8(const std::string& shiftJis) {

@@ -16,6 +16,9 @@ inline constexpr uint32_t kManualPort = 0xFFFFFFFFu;
 inline constexpr size_t kPortContextBytes = 10715;
 inline constexpr size_t kLogSettingsBytes = 1048;
 inline constexpr size_t kPortNameBytes = 520;
+inline constexpr size_t kPrinterStatusBytes = 2400;
+inline constexpr size_t kModelReplyBytes = 1380;
+inline constexpr size_t kSuspendReplyBytes = 20;
 
 // A named mapping the client creates for one request, released on scope
 // exit.
@@ -69,6 +72,32 @@ LRESULT ManClearError(HWND service, uint32_t code);
 // `name` in: the port or empty; out: what the service left in the mapping.
 LRESULT ManOpen(HWND service, std::string& name);
 LRESULT ManClose(HWND service);
+
+LRESULT SetWatch(HWND service, uint32_t key, uint32_t interval);
+// `record`: the 2400-byte PrinterStatus as the mapping holds it afterwards.
+LRESULT GetPrnInfo(HWND service, uint32_t key, std::vector<uint8_t>& record);
+LRESULT ManPrnInfo(HWND service, std::vector<uint8_t>& record);
+// `reply`: the model reply (PrinterStatus layout, first 1380 bytes).
+LRESULT GetModel(HWND service, uint32_t key, std::vector<uint8_t>& reply);
+LRESULT GetBPrnInfo(HWND service, std::vector<uint8_t>& reply);
+LRESULT StatusEvent(HWND service, uint32_t key);
+
+// What suspend, resume and setmon carry.
+struct MonitorState {
+    uint32_t status;
+    uint32_t subStatus;
+    uint32_t paperSource;
+};
+// `reply` in: the 20 bytes the mapping starts with; out: as the service
+// left them.
+LRESULT Suspend(HWND service, const std::string& name, std::vector<uint8_t>& reply);
+LRESULT Resume(HWND service, const MonitorState& state);
+LRESULT SetMon(HWND service, const MonitorState& state);
+
+// Waits for the service's named event ("KSVGetStatus", "KSVGetStatus2"):
+// true when it was signalled within the time, false on a time-out or when
+// no such event exists.
+bool WaitServiceEvent(const char* name, uint32_t milliseconds);
 
 // Shift-JIS text as UTF-8.
 std::string ToUtf8(const std::string& shiftJis);

@@ -21,7 +21,12 @@ int usage() {
         "  enumport | addport NAME | deleteport NAME | open NAME | close KEY\n"
         "  geterror KEY | seterror KEY CODE | portinfo KEY|-1 | getwatch KEY\n"
         "  getlog KEY | setlog KEY --log PATH --backup PATH --limit N\n"
-        "  manopen [NAME] | manclose | manerror [get|set CODE|clear CODE]\n",
+        "  manopen [NAME] | manclose | manerror [get|set CODE|clear CODE]\n"
+        "  setwatch KEY MS | statusevent KEY | suspend NAME\n"
+        "  prninfo KEY|-1 [--wait MS] | model KEY|-1 [--wait MS]\n"
+        "  resume STATUS SUBSTATUS PAPERSOURCE | setmon STATUS SUBSTATUS PAPERSOURCE\n"
+        "  (KEY -1: the manual port; --wait: on result -1 wait up to MS for the\n"
+        "   service's event and ask once more)\n",
         stderr);
     return kExitUsage;
 }
@@ -44,6 +49,48 @@ struct Args {
     std::vector<const char*> words;
     const char* at(size_t i) const { return i < words.size() ? words[i] : nullptr; }
 };
+
+// prninfo and model: the key form or the manual form (-1), and on -1 with
+// --wait one more request after the service's event or the time-out.
+int status_request(HWND service, const Args& a, bool whole) {
+    using namespace ksvctl;
+    uint32_t key = 0;
+    uint32_t wait = 0;
+    const bool waits = a.words.size() == 4 && std::strcmp(a.at(2), "--wait") == 0;
+    if (!number(a.at(1), key) || !(a.words.size() == 2 || (waits && number(a.at(3), wait)))) {
+        return usage();
+    }
+    const bool manual = key == kManualPort;
+    auto ask = [&](std::vector<uint8_t>& reply) {
+        if (whole) {
+            return manual ? ManPrnInfo(service, reply) : GetPrnInfo(service, key, reply);
+        }
+        return manual ? GetBPrnInfo(service, reply) : GetModel(service, key, reply);
+    };
+    std::vector<uint8_t> reply;
+    LRESULT result = ask(reply);
+    PrintResult(result);
+    if (result == -1 && waits) {
+        const char* event = manual ? "KSVGetStatus" : "KSVGetStatus2";
+        std::printf("%s: %s\n", event,
+                    WaitServiceEvent(event, wait) ? "signalled" : "not signalled");
+        result = ask(reply);
+        PrintResult(result);
+    }
+    if (result == 1) {
+        if (a.raw) {
+            PrintRaw(reply);
+        } else {
+            whole ? PrintPrinterStatus(reply) : PrintModelReply(reply);
+        }
+    }
+    return 0;
+}
+
+bool monitor_state(const Args& a, ksvctl::MonitorState& state) {
+    return a.words.size() == 4 && number(a.at(1), state.status) &&
+           number(a.at(2), state.subStatus) && number(a.at(3), state.paperSource);
+}
 
 int run(HWND service, const Args& a) {
     using namespace ksvctl;
@@ -122,6 +169,32 @@ int run(HWND service, const Args& a) {
             return usage();
         }
         PrintResult(SetLog(service, key, settings));
+        return 0;
+    }
+    if (command == "setwatch" && number(a.at(1), key) && number(a.at(2), code) &&
+        a.words.size() == 3) {
+        PrintResult(SetWatch(service, key, code));
+        return 0;
+    }
+    if (command == "prninfo" || command == "model") {
+        return status_request(service, a, command == "prninfo");
+    }
+    if (command == "statusevent" && number(a.at(1), key) && a.words.size() == 2) {
+        PrintResult(StatusEvent(service, key));
+        return 0;
+    }
+    if (command == "suspend" && a.words.size() == 2) {
+        std::vector<uint8_t> reply;
+        LRESULT result = Suspend(service, a.at(1), reply);
+        PrintResult(result);
+        if (result == 1) {
+            a.raw ? PrintRaw(reply) : PrintSuspendReply(reply);
+        }
+        return 0;
+    }
+    MonitorState state{};
+    if ((command == "resume" || command == "setmon") && monitor_state(a, state)) {
+        PrintResult(command == "resume" ? Resume(service, state) : SetMon(service, state));
         return 0;
     }
     if (command == "manopen" && a.words.size() <= 2) {

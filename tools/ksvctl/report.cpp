@@ -7,6 +7,7 @@
 #include <string>
 
 #include "service/port_context.h"
+#include "service/printer/status_text.h"
 #include "tools/ksvctl/client.h"
 
 namespace ksvctl {
@@ -17,6 +18,26 @@ constexpr size_t kLogLimitOffset = 1040;
 
 std::string field_text(const char* bytes, size_t size) {
     return ToUtf8(std::string(bytes, strnlen(bytes, size)));
+}
+
+uint32_t u32_at(const std::vector<uint8_t>& bytes, size_t offset) {
+    uint32_t value = 0;
+    std::memcpy(&value, bytes.data() + offset, sizeof value);
+    return value;
+}
+
+// The built-in text of a status, "" for one without.
+const char* status_text(uint32_t status) {
+    for (const StatusTextRow& row : kStatusTexts) {
+        if (status >= row.first && status <= row.last) {
+            return row.text;
+        }
+    }
+    return "";
+}
+
+void print_status(uint32_t status) {
+    std::printf("status: %u %s\n", status, ToUtf8(status_text(status)).c_str());
 }
 
 }  // namespace
@@ -67,6 +88,45 @@ void PrintLogSettings(const std::vector<uint8_t>& bytes) {
     std::memcpy(&limit, bytes.data() + kLogLimitOffset, sizeof limit);
     std::printf("log: %s\nbackup: %s\nlimit: %u\n", field_text(text, kLogPathBytes).c_str(),
                 field_text(text + kLogPathBytes, kLogPathBytes).c_str(), limit);
+}
+
+void PrintPrinterStatus(const std::vector<uint8_t>& bytes) {
+    if (bytes.size() < sizeof(PrinterStatus)) {
+        return;
+    }
+    PrinterStatus r;
+    std::memcpy(&r, bytes.data(), sizeof r);
+    print_status(r.status);
+    std::printf("subStatus: %u\npaperSource: %u\n", r.subStatus, r.paperSource);
+    std::printf("modelName: %s\n", field_text(r.modelName, sizeof r.modelName).c_str());
+    std::printf("maker: %s\n", field_text(r.maker, sizeof r.maker).c_str());
+    std::printf("description: %s\n", field_text(r.description, sizeof r.description).c_str());
+    std::printf("modelClass: %u\nreadyFlag: %u\nerrorFlag: %u\nprintingFlag: %u\n", r.modelClass,
+                r.readyFlag, r.errorFlag, r.printingFlag);
+    std::printf("portIsLocal: %u\n", r.portIsLocal);
+}
+
+void PrintModelReply(const std::vector<uint8_t>& bytes) {
+    if (bytes.size() < kModelReplyBytes) {
+        return;
+    }
+    const char* text = reinterpret_cast<const char*>(bytes.data());
+    print_status(u32_at(bytes, offsetof(PrinterStatus, status)));
+    std::printf(
+        "modelName: %s\n",
+        field_text(text + offsetof(PrinterStatus, modelName), PrinterStatus::kModelName).c_str());
+    std::printf("description: %s\n",
+                field_text(text + offsetof(PrinterStatus, description), PrinterStatus::kDescription)
+                    .c_str());
+}
+
+void PrintSuspendReply(const std::vector<uint8_t>& bytes) {
+    if (bytes.size() < kSuspendReplyBytes) {
+        return;
+    }
+    print_status(u32_at(bytes, 0));
+    std::printf("subStatus: %u\npaperSource: %u\nmodelClass: %u\n", u32_at(bytes, 4),
+                u32_at(bytes, 8), bytes[17]);
 }
 
 bool BuildLogSettings(const std::vector<const char*>& words, size_t from,

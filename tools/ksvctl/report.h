@@ -14,6 +14,11 @@ void PrintHandle(uint32_t handle);
 void PrintRaw(const std::vector<uint8_t>& bytes);
 void PrintPortContext(const std::vector<uint8_t>& bytes);
 void PrintLogSettings(const std::vector<uint8_t>& bytes);
+// The PrinterStatus of getprninfo and manprninfo, with the status text.
+void PrintPrinterStatus(const std::vector<uint8_t>& bytes);
+// The fields of the model reply.
+void PrintModelReply(const std::vector<uint8_t>& bytes);
+void PrintSuspendReply(const std::vector<uint8_t>& bytes);
 // From "--log PATH --backup PATH --limit N" (each optional) at words[from..].
 bool BuildLogSettings(const std::vector<const char*>& words, size_t from,
                       std::vector<uint8_t>& settings);

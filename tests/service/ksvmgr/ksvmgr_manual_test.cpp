@@ -74,7 +74,9 @@ TEST(KsvmgrManual, DefaultPrinterLookups) {
     const Case cases[] = {
         {"[windows]\ndevice=Laser,DRV\n", "", 0},
         {"[windows]\ndevice=Laser,DRV,LPT1:\n", "LPT1:", 0},
-        {"[windows]\ndevice=Laser,DRV, LPT1:\n", " LPT1:", 0},
+        // " LPT1:" is a network name that is no address: its watch cannot
+        // send (code 52 on the port).
+        {"[windows]\ndevice=Laser,DRV, LPT1:\n", " LPT1:", 52},
         {"[windows]\nload=\n", "LPT1:", 4},
         {"", "LPT1:", 4},
     };

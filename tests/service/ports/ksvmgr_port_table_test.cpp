@@ -116,10 +116,13 @@ TEST(KsvmgrPortTable, RequestTableMatchesTheMessageNumbers) {
         const char* token;
     };
     const Row expected[] = {
-        {10, "enumport"},    {11, "addport"},       {12, "deleteport"}, {13, "portopen"},
-        {14, "portclose"},   {17, "getwatch"},      {18, "setlog"},     {19, "getlog"},
-        {20, "getportinfo"}, {30, "seterror"},      {31, "geterror"},   {35, "manseterror"},
-        {36, "mangeterror"}, {37, "manclearerror"}, {38, "manopen"},    {39, "manclose"},
+        {10, "enumport"},      {11, "addport"},     {12, "deleteport"},  {13, "portopen"},
+        {14, "portclose"},     {15, "setwatch"},    {17, "getwatch"},    {18, "setlog"},
+        {19, "getlog"},        {20, "getportinfo"}, {21, "getprninfo"},  {22, "getmodel"},
+        {23, "statusevent"},   {30, "seterror"},    {31, "geterror"},    {32, "suspend"},
+        {33, "resume"},        {34, "setmon"},      {35, "manseterror"}, {36, "mangeterror"},
+        {37, "manclearerror"}, {38, "manopen"},     {39, "manclose"},    {40, "manprninfo"},
+        {41, "getbprninfo"},
     };
     size_t count = 0;
     const RequestEntry* table = RequestTable(count);
@@ -129,7 +132,7 @@ TEST(KsvmgrPortTable, RequestTableMatchesTheMessageNumbers) {
         EXPECT_STREQ(table[i].token, expected[i].token);
         EXPECT_EQ(FindRequest(table[i].message), table[i].handler);
     }
-    for (UINT offset : {15u, 16u, 21u, 24u, 29u, 40u, 41u, 42u, 100u}) {
+    for (UINT offset : {9u, 16u, 24u, 29u, 42u, 100u}) {
         EXPECT_EQ(FindRequest(WM_USER + offset), nullptr) << offset;
     }
 }

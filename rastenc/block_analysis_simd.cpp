@@ -1,20 +1,22 @@
 // SSSE3 analysis of eight 2x2 blocks: the pixels' bytes are gathered into
-// 16-bit lanes with byte shuffles (lane k = block k), then the sums and
-// gradients (with truncating divisions) or the Haar bands (with floor
-// divisions) are formed lane-wise.
+// 16-bit lanes with byte shuffles (lane k = block k), then the Mode 1 and 2
+// analysis (truncating divisions), the Haar bands (floor divisions) or the
+// NLS values are formed lane-wise.
 #include "rastenc/block_analysis_simd.h"
-
-#include "rastenc/nls_values.h"
 
 #include <tmmintrin.h>
 
 #include <array>
 #include <cstddef>
 
+#include "rastenc/nls_values.h"
+
 namespace rastenc {
 namespace {
 
-constexpr unsigned kSpanBytes = 2 * kPixelBytes * kSimdBlocks;  // 48 bytes of one line
+// Bytes of one line the eight blocks cover: three 16-byte loads.
+constexpr unsigned kSpanBytes = 2 * kPixelBytes * kSimdBlocks;
+static_assert(kSpanBytes == 3 * 16);
 
 // Shuffle masks: mask[offset][part] moves byte 6k + offset of the 48-byte
 // span, when it lies in 16-byte part `part`, to the low byte of lane k;
@@ -49,7 +51,8 @@ __attribute__((target("ssse3"))) inline Span load_span(const uint8_t* bytes) {
              _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 32))}};
 }
 
-// Byte `offset` (0..5) of every block's first-pixel-and-second-pixel group.
+// Byte `offset` (0..5) of each block's six bytes (pixel 2k, then 2k + 1),
+// one block per lane.
 __attribute__((target("ssse3"))) inline __m128i gather(const Span& span, unsigned offset) {
     const auto mask = [&](unsigned part) {
         return _mm_load_si128(reinterpret_cast<const __m128i*>(kMasks[offset][part].data()));
@@ -59,19 +62,11 @@ __attribute__((target("ssse3"))) inline __m128i gather(const Span& span, unsigne
                         _mm_shuffle_epi8(span.part[2], mask(2)));
 }
 
-// Division truncating toward zero by 2 and by 4.
-__attribute__((target("ssse3"))) inline __m128i half(__m128i x) {
-    return _mm_srai_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 15)), 1);
-}
-__attribute__((target("ssse3"))) inline __m128i quarter(__m128i x) {
-    return _mm_srai_epi16(_mm_add_epi16(x, _mm_and_si128(_mm_srai_epi16(x, 15), _mm_set1_epi16(3))),
-                          2);
-}
-
-// Division truncating toward zero by 8.
-__attribute__((target("ssse3"))) inline __m128i eighth(__m128i x) {
-    return _mm_srai_epi16(_mm_add_epi16(x, _mm_and_si128(_mm_srai_epi16(x, 15), _mm_set1_epi16(7))),
-                          3);
+// Division truncating toward zero by 2^Shift.
+template <int Shift>
+__attribute__((target("ssse3"))) inline __m128i truncate(__m128i x) {
+    const __m128i bias = _mm_and_si128(_mm_srai_epi16(x, 15), _mm_set1_epi16((1 << Shift) - 1));
+    return _mm_srai_epi16(_mm_add_epi16(x, bias), Shift);
 }
 
 // Per colour byte: the block sum and the vertical, horizontal and diagonal
@@ -115,19 +110,19 @@ bool simd_analysis_available() {
 __attribute__((target("ssse3"))) void analyse_eight_blocks(const uint8_t* upper,
                                                            const uint8_t* lower,
                                                            BlockAnalysis8& out) {
-    static_assert(kSpanBytes == 48);
     const Span up = load_span(upper), down = load_span(lower);
     const Combinations r = combine(up, down, kR), g = combine(up, down, kG),
                        b = combine(up, down, kB);
     store(out.sR, r.sum);
     store(out.sG, g.sum);
     store(out.sB, b.sum);
-    const __m128i gv = half(
-        _mm_add_epi16(_mm_add_epi16(half(g.vertical), quarter(r.vertical)), quarter(b.vertical)));
-    const __m128i gh = half(_mm_add_epi16(_mm_add_epi16(half(g.horizontal), quarter(r.horizontal)),
-                                          quarter(b.horizontal)));
-    const __m128i gd =
-        _mm_add_epi16(_mm_add_epi16(half(g.diagonal), quarter(r.diagonal)), quarter(b.diagonal));
+    const __m128i gv = truncate<1>(_mm_add_epi16(
+        _mm_add_epi16(truncate<1>(g.vertical), truncate<2>(r.vertical)), truncate<2>(b.vertical)));
+    const __m128i gh = truncate<1>(
+        _mm_add_epi16(_mm_add_epi16(truncate<1>(g.horizontal), truncate<2>(r.horizontal)),
+                      truncate<2>(b.horizontal)));
+    const __m128i gd = _mm_add_epi16(
+        _mm_add_epi16(truncate<1>(g.diagonal), truncate<2>(r.diagonal)), truncate<2>(b.diagonal));
     store(out.gv, gv);
     store(out.gh, gh);
     store(out.gd, gd);
@@ -149,10 +144,10 @@ __attribute__((target("ssse3"))) void analyse_eight_blocks(const uint8_t* upper,
     const __m128i du = _mm_sub_epi16(b.sum, g.sum), dv = _mm_sub_epi16(r.sum, g.sum);
     store(out.yi, _mm_srai_epi16(
                       _mm_add_epi16(_mm_add_epi16(r.sum, b.sum), _mm_add_epi16(g.sum, g.sum)), 4));
-    store(out.ui, quarter(du));
-    store(out.vi, quarter(dv));
-    store(out.u8, eighth(du));
-    store(out.v8, eighth(dv));
+    store(out.ui, truncate<2>(du));
+    store(out.vi, truncate<2>(dv));
+    store(out.u8, truncate<3>(du));
+    store(out.v8, truncate<3>(dv));
 }
 
 // The four Haar bands of one colour byte of the eight blocks.
@@ -184,14 +179,7 @@ __attribute__((target("ssse3"))) void haar_eight_blocks(const uint8_t* upper, co
     }
 }
 
-// Division truncating toward zero by 2^shift.
-__attribute__((target("ssse3"))) inline __m128i truncate(__m128i x, int shift) {
-    const __m128i bias = _mm_and_si128(_mm_srai_epi16(x, 15),
-                                       _mm_set1_epi16(static_cast<int16_t>((1 << shift) - 1)));
-    return _mm_sra_epi16(_mm_add_epi16(x, bias), _mm_cvtsi32_si128(shift));
-}
-
-// 1 in each lane where |x| > limit, else 0.
+// All bits set in each lane where |x| > limit, else none.
 __attribute__((target("ssse3"))) inline __m128i beyond(__m128i x, int16_t limit) {
     return _mm_cmpgt_epi16(_mm_abs_epi16(x), _mm_set1_epi16(limit));
 }
@@ -203,13 +191,13 @@ __attribute__((target("ssse3"))) inline __m128i select(__m128i mask, __m128i yes
 __attribute__((target("ssse3"))) inline void store_chroma(int16_t (&to)[5][kSimdBlocks], __m128i ll,
                                                           __m128i lh, __m128i hl, __m128i hh) {
     const __m128i one = _mm_set1_epi16(1);
-    store(to[0], truncate(ll, 1));
+    store(to[0], truncate<1>(ll));
     store(to[1],
           _mm_and_si128(_mm_or_si128(_mm_or_si128(beyond(lh, 7), beyond(hl, 7)), beyond(hh, 15)),
                         one));
-    store(to[2], truncate(lh, 3));
-    store(to[3], truncate(hl, 3));
-    store(to[4], truncate(hh, 4));
+    store(to[2], truncate<3>(lh));
+    store(to[3], truncate<3>(hl));
+    store(to[4], truncate<4>(hh));
 }
 
 __attribute__((target("ssse3"))) void nls_eight_blocks(const uint8_t* upper, const uint8_t* lower,
@@ -228,9 +216,9 @@ __attribute__((target("ssse3"))) void nls_eight_blocks(const uint8_t* upper, con
     store(out.value[0][1],
           _mm_and_si128(_mm_or_si128(_mm_or_si128(beyond(yLH, 3), beyond(yHL, 3)), beyond(yHH, 3)),
                         _mm_set1_epi16(1)));
-    store(out.value[0][2], select(bright, yLH, truncate(yLH, 2)));
-    store(out.value[0][3], select(bright, yHL, truncate(yHL, 2)));
-    store(out.value[0][4], select(bright, truncate(yHH, 1), truncate(yHH, 2)));
+    store(out.value[0][2], select(bright, yLH, truncate<2>(yLH)));
+    store(out.value[0][3], select(bright, yHL, truncate<2>(yHL)));
+    store(out.value[0][4], select(bright, truncate<1>(yHH), truncate<2>(yHH)));
     store_chroma(out.value[1], _mm_sub_epi16(b.ll, g.ll), _mm_sub_epi16(b.lh, g.lh),
                  _mm_sub_epi16(b.hl, g.hl), _mm_sub_epi16(_mm_add_epi16(bh, bh), g.hh));
     store_chroma(out.value[2], _mm_sub_epi16(r.ll, g.ll), _mm_sub_epi16(r.lh, g.lh),

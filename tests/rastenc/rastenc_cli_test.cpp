@@ -63,15 +63,24 @@ TEST_F(RastencTool, VerifiesEveryFormOfASamplePage) {
 }
 
 TEST_F(RastencTool, WritesTheStreamOfOneForm) {
-    // A 2 x 1 black P6 image: one last-line Mode 1 block, 3c b3 e0 00.
+    // A 2 x 1 black image, as P6 and as PNG: one last-line Mode 1 block,
+    // 3c b3 e0 00.
     write("black.ppm", std::string("P6\n2 1\n255\n") + std::string(6, '\0'));
-    std::string output;
-    ASSERT_EQ(run("--form mode1 --out " + path("black.m1") + " " + path("black.ppm"), output), 0)
-        << output;
-    std::ifstream in(path("black.m1"), std::ios::binary);
-    const std::string stream((std::istreambuf_iterator<char>(in)),
-                             std::istreambuf_iterator<char>());
-    EXPECT_EQ(stream, std::string("\x3c\xb3\xe0\x00", 4));
+    write("black.png",
+          std::string("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00"
+                      "\x00\x02\x00\x00\x00\x01\x08\x02\x00\x00\x00\x7b\x40\xe8\xdd\x00\x00\x00"
+                      "\x0b\x49\x44\x41\x54\x78\xda\x63\x60\x00\x03\x00\x00\x07\x00\x01\x21\x22"
+                      "\xdb\x13\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+                      68));
+    for (const char* image : {"black.ppm", "black.png"}) {
+        std::string output;
+        ASSERT_EQ(run("--form mode1 --out " + path("black.m1") + " " + path(image), output), 0)
+            << output;
+        std::ifstream in(path("black.m1"), std::ios::binary);
+        const std::string stream((std::istreambuf_iterator<char>(in)),
+                                 std::istreambuf_iterator<char>());
+        EXPECT_EQ(stream, std::string("\x3c\xb3\xe0\x00", 4)) << image;
+    }
 }
 
 TEST_F(RastencTool, RefusesBadFilesClearly) {

@@ -18,23 +18,23 @@ constexpr uint8_t kNoModelClass = 255;
 // An error status that never sets errorFlag.
 constexpr uint32_t kStatusWithoutErrorFlag = 32;
 
-// Stores a handle of the named event (manual reset, not signalled) in
-// `field`. The handle it replaces is closed after the new one is open, so
-// that a shared event never vanishes in between.
-uint32_t create_into(uint32_t& field, const char* name) {
+// A new handle of the named event (manual reset, not signalled) in place of
+// `old`, which is closed after the new one is open, so that a shared event
+// never vanishes in between.
+HANDLE replace_event(HANDLE old, const char* name) {
     const HANDLE fresh = CreateEventA(nullptr, TRUE, FALSE, name);
-    if (field != 0) {
-        CloseHandle(field);
+    if (old != 0) {
+        CloseHandle(old);
     }
-    field = fresh;
     return fresh;
 }
 
-void close_into(uint32_t& field) {
-    if (field != 0) {
-        CloseHandle(field);
-        field = 0;
+// 0 for the field that held `handle`.
+HANDLE close_event(HANDLE handle) {
+    if (handle != 0) {
+        CloseHandle(handle);
     }
+    return 0;
 }
 
 // The manual port, opened for the default printer when there is none yet.
@@ -50,7 +50,7 @@ PortContext* manual_port(PortTable& table, HWND window, bool& openedNow) {
         return nullptr;
     }
     openedNow = true;
-    create_into(table.manualPort->statusEvent, kStatusEventName);
+    table.manualPort->statusEvent = replace_event(table.manualPort->statusEvent, kStatusEventName);
     return table.manualPort;
 }
 
@@ -91,7 +91,7 @@ int ReadPrinterInformation(PortTable& table, HWND window, PortChoice port, uint8
             return 0;
         }
         if (context->isLocal == 0 && context->watchTimer == 0 && context->status2Event == 0) {
-            create_into(context->status2Event, kStatus2EventName);
+            context->status2Event = replace_event(context->status2Event, kStatus2EventName);
             return -1;
         }
     }
@@ -105,8 +105,8 @@ int ReadPrinterInformation(PortTable& table, HWND window, PortChoice port, uint8
     }
     context->printerStatus.portIsLocal = context->isLocal;
     std::memcpy(reply, &context->printerStatus, sizeof(PrinterStatus));
-    close_into(context->statusEvent);
-    close_into(context->status2Event);
+    context->statusEvent = close_event(context->statusEvent);
+    context->status2Event = close_event(context->status2Event);
     return 1;
 }
 
@@ -134,7 +134,7 @@ int ReadModel(PortTable& table, HWND window, PortChoice port, uint8_t* reply) {
                 sizeof record.modelName);
     std::memcpy(reply + offsetof(PrinterStatus, description), record.description,
                 sizeof record.description);
-    close_into(context->statusEvent);
+    context->statusEvent = close_event(context->statusEvent);
     return 1;
 }
 
@@ -143,7 +143,8 @@ int CreateStatusEvent(PortTable& table, uint32_t key) {
     if (context == nullptr) {
         return 0;
     }
-    return create_into(context->statusEvent, kStatusEventName) != 0 ? 1 : 0;
+    context->statusEvent = replace_event(context->statusEvent, kStatusEventName);
+    return context->statusEvent != 0 ? 1 : 0;
 }
 
 int Suspend(PortTable& table, const char* name, SuspendReply& reply) {

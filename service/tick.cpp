@@ -31,9 +31,12 @@ int Tick(PortTable& table, uint32_t portId) {
         return 1;
     }
     NetWaitRecvEvent(context->portId);
-    CheckUnansweredStatus(context->netQuery, context->printerStatus);
-    PrepareNextCycle(context->netQuery, context->printerStatus);
-    SendNetRequest(table, *context);
+    NetPort port;
+    LoadNetPort(*context, port);
+    CheckUnansweredStatus(port.query, context->printerStatus);
+    PrepareNextCycle(port.query, context->printerStatus);
+    SendNetRequest(table, *context, port);
+    StoreNetPort(port, *context);
     return 1;
 }
 
@@ -48,7 +51,9 @@ int SocketNotification(PortTable& table, HWND window) {
     if (context == nullptr) {
         return 0;
     }
-    NetQuery& query = context->netQuery;
+    NetPort port;
+    LoadNetPort(*context, port);
+    NetQuery& query = port.query;
     const size_t received = static_cast<size_t>(length);
     std::memcpy(query.reply, datagram, received);
     if (received < sizeof query.reply) {
@@ -64,7 +69,8 @@ int SocketNotification(PortTable& table, HWND window) {
         LogStatusEntry(context->logSettings, context->printerStatus, nullptr);
     }
     NetSignalStatusEvent(query, context->portId);
-    NetSwitchTimers(window, query, TimersOf(*context));
+    NetSwitchTimers(window, query, TimersOf(port, *context));
+    StoreNetPort(port, *context);
     NetSignalRecvEvent(context->portId);
     SignalStatusEvent(*context);
     context->statusValid = 1;

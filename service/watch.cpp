@@ -28,27 +28,35 @@ int start_local(PortTable& table, HWND window, PortContext& context) {
 
 int start_network(PortTable& table, HWND window, PortContext& context) {
     NetWaitCreateEvent(context.portId);
-    if (NetSetLinkAddress(context.netLink, context.portName) == 0) {
-        return 0;
+    NetPort port;
+    LoadNetPort(context, port);
+    int result = 0;
+    if (NetSetLinkAddress(port.link, context.portName) != 0) {
+        NetResetOrCreateStatusEvent(port.link, context.portId);
+        const SOCKET s = NetOpenSocket(port.link, table.sharedSocket);
+        if (s != 0) {
+            table.sharedSocket = s;
+            ++table.sharedSocketUses;
+            ResetNetQuery(port.query);
+            PrepareNextCycle(port.query, context.printerStatus);
+            SendNetRequest(table, context, port);
+            NetSwitchTimers(window, port.query, TimersOf(port, context));
+            result = 1;
+        }
     }
-    NetResetOrCreateStatusEvent(context.netLink, context.portId);
-    const SOCKET s = NetOpenSocket(context.netLink, table.sharedSocket);
-    if (s == 0) {
-        return 0;
+    StoreNetPort(port, context);
+    if (result == 1) {
+        LogStartEntry(context.logSettings);
     }
-    table.sharedSocket = s;
-    ++table.sharedSocketUses;
-    ResetNetQuery(context.netQuery);
-    PrepareNextCycle(context.netQuery, context.printerStatus);
-    SendNetRequest(table, context);
-    NetSwitchTimers(window, context.netQuery, TimersOf(context));
-    LogStartEntry(context.logSettings);
-    return 1;
+    return result;
 }
 
 void stop_watching(HWND window, PortContext& context) {
     if (context.isLocal == 0) {
-        NetStopTimers(window, context.netQuery, context.watchTimer);
+        NetPort port;
+        LoadNetPort(context, port);
+        NetStopTimers(window, port.query, port.watchTimer);
+        StoreNetPort(port, context);
         NetResetStatusEvent(context.portId);
     } else if (context.watchTimer != 0) {
         KillTimer(window, context.watchTimer);
@@ -86,30 +94,36 @@ void FirstOpenSetup(HWND window, PortContext& context) {
     context.needFullStatus = 1;
     context.needInfoRead = 1;
     if (context.isLocal == 0) {
-        NetCreateCreateEvent(context.netQuery, context.portId);
-        NetCreateRecvEvent(context.netQuery, context.portId);
-        NetLinkSetup(context.netLink, window, kFirstSocketNotify + context.portId);
+        NetPort port;
+        LoadNetPort(context, port);
+        NetCreateCreateEvent(port.query, context.portId);
+        NetCreateRecvEvent(port.query, context.portId);
+        NetLinkSetup(port.link, window, kFirstSocketNotify + context.portId);
+        StoreNetPort(port, context);
         NetSignalCreateEvent(context.portId);
     }
 }
 
 void LastCloseTeardown(PortTable& table, HWND window, PortContext& context) {
     if (context.isLocal == 0) {
-        NetStopTimers(window, context.netQuery, context.watchTimer);
+        NetPort port;
+        LoadNetPort(context, port);
+        NetStopTimers(window, port.query, port.watchTimer);
         // Only a port whose watch holds the shared socket gives up a use:
         // a port closed without a watch must not close the socket under
         // the ports still watched.
         SOCKET toClose = 0;
-        if (context.netLink.socket != 0 && table.sharedSocketUses > 0) {
+        if (port.link.socket != 0 && table.sharedSocketUses > 0) {
             --table.sharedSocketUses;
             if (table.sharedSocketUses == 0) {
                 toClose = table.sharedSocket;
                 table.sharedSocket = 0;
             }
         }
-        NetCloseLink(context.netLink, toClose);
-        NetCloseRecvEvent(context.netQuery);
-        NetCloseCreateEvent(context.netQuery);
+        NetCloseLink(port.link, toClose);
+        NetCloseRecvEvent(port.query);
+        NetCloseCreateEvent(port.query);
+        StoreNetPort(port, context);
     }
     KillTimer(window, context.portId + kFirstPortTimer);
     context.opened = 0;

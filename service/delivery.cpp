@@ -37,9 +37,9 @@ HANDLE close_event(HANDLE handle) {
     return 0;
 }
 
-// The manual port, opened for the default printer when there is none yet.
-// Null with `opened` false when the manual open failed; with `opened` true
-// the port was opened just now, and "KSVGetStatus" was created for it.
+// The manual port, opened for the default printer when there is none yet;
+// null when that open fails. `openedNow`: it was opened just now, and
+// "KSVGetStatus" was created for it.
 PortContext* manual_port(PortTable& table, HWND window, bool& openedNow) {
     openedNow = false;
     if (table.manualPort != nullptr) {

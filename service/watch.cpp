@@ -2,7 +2,6 @@
 #include "service/watch.h"
 
 #include "platform/user/timer.h"
-#include "service/error_codes.h"
 #include "service/local_poll.h"
 #include "service/port_signals.h"
 #include "service/printer/net_cycle.h"
@@ -51,6 +50,8 @@ int start_network(PortTable& table, HWND window, PortContext& context) {
     return result;
 }
 
+// A local port's watch timer has been killed by SetWatch already; a network
+// port may still run its fast timer.
 void stop_watching(HWND window, PortContext& context) {
     if (context.isLocal == 0) {
         NetPort port;
@@ -58,8 +59,6 @@ void stop_watching(HWND window, PortContext& context) {
         NetStopTimers(window, port.query, port.watchTimer);
         StoreNetPort(port, context);
         NetResetStatusEvent(context.portId);
-    } else if (context.watchTimer != 0) {
-        KillTimer(window, context.watchTimer);
     }
     LogEndEntry(context.logSettings);
 }

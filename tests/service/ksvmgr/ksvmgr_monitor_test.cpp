@@ -164,6 +164,38 @@ TEST(KsvmgrMonitor, NetworkWatchRunsTheFirstExchangeThenTheWatchTimer) {
     EXPECT_EQ(Count(text, kEnd), 1u);
 }
 
+TEST(KsvmgrMonitor, UnansweredStatusStartsTheExchangeAgain) {
+    // Requests 1 to 3 make the first exchange; the answer to the fourth,
+    // the first of the watch timer, leaves the status out.
+    const std::string address = test::loopback_address(5);
+    NetPrinter printer(address, "net.model NET PRINTER 5\nnet.status 17\nnet.skip-status 4\n");
+    ASSERT_TRUE(printer.up());
+    ServiceProcess service;
+    ASSERT_EQ(AddPort(service.hwnd, address), 1);
+    uint32_t handle = 0;
+    ASSERT_EQ(OpenPort(service.hwnd, address, handle), 1);
+    ASSERT_EQ(SetLog(service.hwnd, 1, LogAt("C:\\AGAIN.LOG")), 1);
+    ASSERT_EQ(SetWatch(service.hwnd, 1, 300), 1);
+    const std::string log = service.runtime.root() + "/drive_c/AGAIN.LOG";
+    // The status was known, then reset and learnt again: two entries.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+    while (Count(ReadFile(log), "Status: 17,") < 2 && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(milliseconds(50));
+    }
+    EXPECT_EQ(Count(ReadFile(log), "Status: 17,"), 2u);
+    // The fast timer runs again until the new exchange is complete.
+    uint32_t interval = 0;
+    while (GetWatch(service.hwnd, 1, interval) == 1 && interval != 300 &&
+           std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(milliseconds(50));
+    }
+    EXPECT_EQ(interval, 300u);
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(GetPrnInfo(service.hwnd, 1, bytes), 1);
+    EXPECT_EQ(AsRecord(bytes).status, 17u);
+    ClosePort(service.hwnd, handle);
+}
+
 TEST(KsvmgrMonitor, NetworkPortsShareTheSocketUntilTheLastWatchedOneCloses) {
     const std::string watchedName = test::loopback_address(2);
     const std::string otherName = test::loopback_address(3);

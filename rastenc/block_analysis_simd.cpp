@@ -101,28 +101,13 @@ __attribute__((target("ssse3"))) inline void store(int16_t* to, __m128i v) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to), v);
 }
 
-}  // namespace
-
-bool simd_analysis_available() {
-    return __builtin_cpu_supports("ssse3") != 0;
-}
-
-__attribute__((target("ssse3"))) void analyse_eight_blocks(const uint8_t* upper,
-                                                           const uint8_t* lower,
-                                                           BlockAnalysis8& out) {
-    const Span up = load_span(upper), down = load_span(lower);
-    const Combinations r = combine(up, down, kR), g = combine(up, down, kG),
-                       b = combine(up, down, kB);
-    store(out.sR, r.sum);
-    store(out.sG, g.sum);
-    store(out.sB, b.sum);
-    const __m128i gv = truncate<1>(_mm_add_epi16(
-        _mm_add_epi16(truncate<1>(g.vertical), truncate<2>(r.vertical)), truncate<2>(b.vertical)));
-    const __m128i gh = truncate<1>(
-        _mm_add_epi16(_mm_add_epi16(truncate<1>(g.horizontal), truncate<2>(r.horizontal)),
-                      truncate<2>(b.horizontal)));
-    const __m128i gd = _mm_add_epi16(
-        _mm_add_epi16(truncate<1>(g.diagonal), truncate<2>(r.diagonal)), truncate<2>(b.diagonal));
+// Stores the sums and gradients and what the encoders derive from them.
+__attribute__((target("ssse3"))) inline void store_analysis(BlockAnalysis8& out, __m128i sR,
+                                                            __m128i sG, __m128i sB, __m128i gv,
+                                                            __m128i gh, __m128i gd) {
+    store(out.sR, sR);
+    store(out.sG, sG);
+    store(out.sB, sB);
     store(out.gv, gv);
     store(out.gh, gh);
     store(out.gd, gd);
@@ -141,13 +126,51 @@ __attribute__((target("ssse3"))) void analyse_eight_blocks(const uint8_t* upper,
                                                _mm_slli_epi16(ghClass, 2)),
                                   diagonal));
     store(out.ghClass, ghClass);
-    const __m128i du = _mm_sub_epi16(b.sum, g.sum), dv = _mm_sub_epi16(r.sum, g.sum);
-    store(out.yi, _mm_srai_epi16(
-                      _mm_add_epi16(_mm_add_epi16(r.sum, b.sum), _mm_add_epi16(g.sum, g.sum)), 4));
+    const __m128i du = _mm_sub_epi16(sB, sG), dv = _mm_sub_epi16(sR, sG);
+    store(out.yi, _mm_srai_epi16(_mm_add_epi16(_mm_add_epi16(sR, sB), _mm_add_epi16(sG, sG)), 4));
     store(out.ui, truncate<2>(du));
     store(out.vi, truncate<2>(dv));
     store(out.u8, truncate<3>(du));
     store(out.v8, truncate<3>(dv));
+}
+
+}  // namespace
+
+bool simd_analysis_available() {
+    return __builtin_cpu_supports("ssse3") != 0;
+}
+
+__attribute__((target("ssse3"))) void analyse_eight_blocks(const uint8_t* upper,
+                                                           const uint8_t* lower,
+                                                           BlockAnalysis8& out) {
+    const Span up = load_span(upper), down = load_span(lower);
+    const Combinations r = combine(up, down, kR), g = combine(up, down, kG),
+                       b = combine(up, down, kB);
+    const __m128i gv = truncate<1>(_mm_add_epi16(
+        _mm_add_epi16(truncate<1>(g.vertical), truncate<2>(r.vertical)), truncate<2>(b.vertical)));
+    const __m128i gh = truncate<1>(
+        _mm_add_epi16(_mm_add_epi16(truncate<1>(g.horizontal), truncate<2>(r.horizontal)),
+                      truncate<2>(b.horizontal)));
+    const __m128i gd = _mm_add_epi16(
+        _mm_add_epi16(truncate<1>(g.diagonal), truncate<2>(r.diagonal)), truncate<2>(b.diagonal));
+    store_analysis(out, r.sum, g.sum, b.sum, gv, gh, gd);
+}
+
+// A pair is the block whose lower line repeats the upper one: sums twice the
+// pair sums, gv and gd 0, gh = ((Ra - Rb) / 2 + (Ba - Bb) / 2 + Ga - Gb) / 2.
+__attribute__((target("ssse3"))) void analyse_eight_pairs(const uint8_t* line,
+                                                          BlockAnalysis8& out) {
+    const Span span = load_span(line);
+    __m128i sum[3], diff[3];
+    for (unsigned channel = 0; channel < kPixelBytes; ++channel) {
+        const __m128i a = gather(span, channel), b = gather(span, channel + kPixelBytes);
+        sum[channel] = _mm_slli_epi16(_mm_add_epi16(a, b), 1);
+        diff[channel] = _mm_sub_epi16(a, b);
+    }
+    const __m128i gh = truncate<1>(
+        _mm_add_epi16(_mm_add_epi16(diff[kG], truncate<1>(diff[kR])), truncate<1>(diff[kB])));
+    const __m128i zero = _mm_setzero_si128();
+    store_analysis(out, sum[kR], sum[kG], sum[kB], zero, gh, zero);
 }
 
 // The four Haar bands of one colour byte of the eight blocks.
@@ -200,10 +223,9 @@ __attribute__((target("ssse3"))) inline void store_chroma(int16_t (&to)[5][kSimd
     store(to[4], truncate<4>(hh));
 }
 
-__attribute__((target("ssse3"))) void nls_eight_blocks(const uint8_t* upper, const uint8_t* lower,
-                                                       NlsValues8& out) {
-    const Span up = load_span(upper), down = load_span(lower);
-    const Bands r = haar(up, down, kR), g = haar(up, down, kG), b = haar(up, down, kB);
+// Stores the NLS values of the eight blocks with bands r, g and b.
+__attribute__((target("ssse3"))) inline void store_nls(NlsValues8& out, const Bands& r,
+                                                       const Bands& g, const Bands& b) {
     const auto rct_y8 = [](__m128i rv, __m128i gv, __m128i bv) __attribute__((target("ssse3"))) {
         return _mm_srai_epi16(_mm_add_epi16(_mm_add_epi16(rv, bv), _mm_add_epi16(gv, gv)), 2);
     };
@@ -223,6 +245,24 @@ __attribute__((target("ssse3"))) void nls_eight_blocks(const uint8_t* upper, con
                  _mm_sub_epi16(b.hl, g.hl), _mm_sub_epi16(_mm_add_epi16(bh, bh), g.hh));
     store_chroma(out.value[2], _mm_sub_epi16(r.ll, g.ll), _mm_sub_epi16(r.lh, g.lh),
                  _mm_sub_epi16(r.hl, g.hl), _mm_sub_epi16(_mm_add_epi16(rh, rh), g.hh));
+}
+
+__attribute__((target("ssse3"))) void nls_eight_blocks(const uint8_t* upper, const uint8_t* lower,
+                                                       NlsValues8& out) {
+    const Span up = load_span(upper), down = load_span(lower);
+    store_nls(out, haar(up, down, kR), haar(up, down, kG), haar(up, down, kB));
+}
+
+// A pair split as the block whose lower line repeats the upper one: LL is
+// (a + b) / 2, HL is a - b, LH and HH are 0.
+__attribute__((target("ssse3"))) void nls_eight_pairs(const uint8_t* line, NlsValues8& out) {
+    const Span span = load_span(line);
+    const auto split = [&](unsigned channel) __attribute__((target("ssse3"))) {
+        const __m128i a = gather(span, channel), b = gather(span, channel + kPixelBytes);
+        const __m128i zero = _mm_setzero_si128();
+        return Bands{_mm_srai_epi16(_mm_add_epi16(a, b), 1), zero, _mm_sub_epi16(a, b), zero};
+    };
+    store_nls(out, split(kR), split(kG), split(kB));
 }
 
 }  // namespace rastenc

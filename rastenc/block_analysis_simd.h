@@ -31,6 +31,10 @@ bool simd_analysis_available();
 // whose lower line repeats the upper one.
 void analyse_eight_blocks(const uint8_t* upper, const uint8_t* lower, BlockAnalysis8& out);
 
+// The same for the eight pixel pairs of the 16 pixels at `line`, without
+// reading the line twice.
+void analyse_eight_pairs(const uint8_t* line, BlockAnalysis8& out);
+
 // Haar bands of kSimdBlocks blocks: [colour][band], colour R, G, B and
 // band LL, LH, HL, HH.
 struct BlockBands8 {
@@ -66,16 +70,20 @@ inline BlockAnalysis block_of(const BlockAnalysis8& blocks, unsigned k) {
 }
 
 // Calls code(analysis) for every block of a line pair (or, with `lower`
-// equal to `line`, of one line), in order: whole runs of eight blocks
-// through the SSSE3 analysis when available, the rest (and an odd width's
-// final block) through analyse_block().
+// equal to `line`, for every pixel pair of one line), in order: whole runs
+// of eight blocks through the SSSE3 analysis when available, the rest (and
+// an odd width's final block) through analyse_block().
 template <class Code>
 inline void walk_analysed(const uint8_t* line, const uint8_t* lower, uint16_t width, Code&& code) {
     uint32_t left = pair_block_count(width);
     if (left >= kSimdBlocks && simd_analysis_available()) {
         BlockAnalysis8 eight;
         for (; left >= kSimdBlocks; left -= kSimdBlocks) {
-            analyse_eight_blocks(line, lower, eight);
+            if (lower == line) {
+                analyse_eight_pairs(line, eight);
+            } else {
+                analyse_eight_blocks(line, lower, eight);
+            }
             for (unsigned k = 0; k < kSimdBlocks; ++k) {
                 code(block_of(eight, k));
             }

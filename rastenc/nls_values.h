@@ -60,6 +60,10 @@ struct NlsValues8 {
 
 void nls_eight_blocks(const uint8_t* upper, const uint8_t* lower, NlsValues8& out);
 
+// The same for the eight pixel pairs of the 16 pixels at `line`, each split
+// as the block whose lower line repeats the upper one.
+void nls_eight_pairs(const uint8_t* line, NlsValues8& out);
+
 inline NlsValues nls_values_of(const NlsValues8& blocks, unsigned k) {
     const auto component = [&](unsigned c) {
         const auto& q = blocks.value[c];
@@ -68,8 +72,9 @@ inline NlsValues nls_values_of(const NlsValues8& blocks, unsigned k) {
     return {component(0), component(1), component(2)};
 }
 
-// Calls code(values) for every block of a line pair, in order, as
-// walk_analysed() does for the Mode 1 and 2 analysis.
+// Calls code(values) for every block of a line pair (or, with `lower` equal
+// to `line`, for every pixel pair of one line), in order, as walk_analysed()
+// does for the Mode 1 and 2 analysis.
 template <class Code>
 inline void walk_nls_values(const uint8_t* line, const uint8_t* lower, uint16_t width,
                             Code&& code) {
@@ -77,7 +82,11 @@ inline void walk_nls_values(const uint8_t* line, const uint8_t* lower, uint16_t 
     if (left >= kSimdBlocks && simd_analysis_available()) {
         NlsValues8 eight;
         for (; left >= kSimdBlocks; left -= kSimdBlocks) {
-            nls_eight_blocks(line, lower, eight);
+            if (lower == line) {
+                nls_eight_pairs(line, eight);
+            } else {
+                nls_eight_blocks(line, lower, eight);
+            }
             for (unsigned k = 0; k < kSimdBlocks; ++k) {
                 code(nls_values_of(eight, k));
             }

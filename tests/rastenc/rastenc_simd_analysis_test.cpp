@@ -54,7 +54,7 @@ TEST(RastencSimdAnalysis, SameQuantitiesAsThePlainAnalysis) {
         const std::vector<uint8_t> upper = random_span(rng), lower = random_span(rng);
         BlockAnalysis8 pair{}, single{};
         analyse_eight_blocks(upper.data(), lower.data(), pair);
-        analyse_eight_blocks(upper.data(), upper.data(), single);
+        analyse_eight_pairs(upper.data(), single);
         for (unsigned k = 0; k < kSimdBlocks; ++k) {
             const uint8_t* a = &upper[6 * k];
             const uint8_t* c = &lower[6 * k];
@@ -116,8 +116,9 @@ TEST(RastencSimdAnalysis, SameNlsValuesAsThePlainDerivation) {
         const uint32_t seed = seeds();
         std::mt19937 rng(seed);
         const std::vector<uint8_t> upper = random_span(rng), lower = random_span(rng);
-        NlsValues8 eight{};
+        NlsValues8 eight{}, pairs{};
         nls_eight_blocks(upper.data(), lower.data(), eight);
+        nls_eight_pairs(upper.data(), pairs);
         for (unsigned k = 0; k < kSimdBlocks; ++k) {
             const uint8_t* a = &upper[6 * k];
             const uint8_t* c = &lower[6 * k];
@@ -126,6 +127,11 @@ TEST(RastencSimdAnalysis, SameNlsValuesAsThePlainDerivation) {
             expect_same(plain.y, fast.y, seed, k);
             expect_same(plain.u, fast.u, seed, k);
             expect_same(plain.v, fast.v, seed, k);
+            const NlsValues plainPair = nls_values(block_bands(a, a + 3, a, a + 3));
+            const NlsValues fastPair = nls_values_of(pairs, k);
+            expect_same(plainPair.y, fastPair.y, seed, k);
+            expect_same(plainPair.u, fastPair.u, seed, k);
+            expect_same(plainPair.v, fastPair.v, seed, k);
         }
         if (HasFailure()) {
             return;

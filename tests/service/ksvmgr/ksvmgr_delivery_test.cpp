@@ -102,6 +102,8 @@ TEST(KsvmgrDelivery, WhichPortsSuspendAndWhichResume) {
     const std::string network = test::loopback_address(6);
     ASSERT_EQ(AddPort(service.hwnd, "LPT2"), 1);
     ASSERT_EQ(AddPort(service.hwnd, network), 1);
+    EXPECT_EQ(StatusEvent(service.hwnd, 9), 0);
+    EXPECT_EQ(service.error_of(0), 2u);
     ASSERT_EQ(SetError(service.hwnd, 0, 0), 1);
     std::vector<uint8_t> reply;
     EXPECT_EQ(Suspend(service.hwnd, "LPT7", reply), 0);

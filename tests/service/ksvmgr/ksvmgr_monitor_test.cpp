@@ -3,6 +3,7 @@
 // the records clients read and the log lines written.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,8 @@ constexpr char kEnd[] = "***** LOGGING END *****";
 
 TEST(KsvmgrMonitor, LocalWatchFollowsThePrinterIntoRecordAndLog) {
     SimPrinter printer;
-    ASSERT_TRUE(printer.Start("lpt.status 17\nat 1.5\nlpt.status 44\nlpt.sub-status 1\n"));
+    ASSERT_TRUE(printer.Start(
+        "lpt.status 17\nat 1.2\nlpt.status 18\nat 2.4\nlpt.status 44\nlpt.sub-status 1\n"));
     ServiceProcess service(WinIniFor(printer, {"LPT1"}));
     ASSERT_NE(service.hwnd, 0u);
     uint32_t handle = 0;
@@ -50,6 +52,11 @@ TEST(KsvmgrMonitor, LocalWatchFollowsThePrinterIntoRecordAndLog) {
     EXPECT_EQ(GetWatch(service.hwnd, 0, interval), 1);
     EXPECT_EQ(interval, 200u);
 
+    // A change of the status alone reads no information.
+    ASSERT_TRUE(PrnInfoUntil(
+        service.hwnd, 0, [](const PrinterStatus& p) { return p.status == 18; }, milliseconds(5000),
+        r));
+    EXPECT_EQ(Count(printer.Log(), "W "), 1u);
     ASSERT_TRUE(PrnInfoUntil(
         service.hwnd, 0, [](const PrinterStatus& p) { return p.status == 44; }, milliseconds(5000),
         r));
@@ -62,9 +69,11 @@ TEST(KsvmgrMonitor, LocalWatchFollowsThePrinterIntoRecordAndLog) {
     const std::string text = ReadFile(log);
     EXPECT_EQ(Count(text, kStart), 1u);
     EXPECT_EQ(Count(text, "Status: 17,"), 1u);
+    EXPECT_EQ(Count(text, "Status: 18,"), 1u);
     EXPECT_EQ(Count(text, "Status: 44,"), 1u);
     EXPECT_EQ(Count(text, kEnd), 1u);
-    EXPECT_LT(text.find("Status: 17,"), text.find("Status: 44,"));
+    EXPECT_LT(text.find("Status: 17,"), text.find("Status: 18,"));
+    EXPECT_LT(text.find("Status: 18,"), text.find("Status: 44,"));
 }
 
 TEST(KsvmgrMonitor, StoppingAWatchThatNeverRanStillWritesTheEndEntry) {
@@ -84,7 +93,7 @@ TEST(KsvmgrMonitor, PrinterThatStaysBusyIsReportedAsStatus99) {
     SimPrinter printer;
     ASSERT_TRUE(printer.Start("lpt.status 18\nat 1.5\nlpt.chunk 1\nlpt.tray " +
                               std::string(200, 'T') + "\n"));
-    ServiceProcess service(WinIniFor(printer, {"LPT1"}));
+    ServiceProcess service(WinIniFor(printer, {"LPT1"}), true);
     uint32_t handle = 0;
     ASSERT_EQ(OpenPort(service.hwnd, "LPT1", handle), 1);
     ASSERT_EQ(SetWatch(service.hwnd, 0, 200), 1);
@@ -97,6 +106,16 @@ TEST(KsvmgrMonitor, PrinterThatStaysBusyIsReportedAsStatus99) {
         r));
     EXPECT_STREQ(r.modelName, "");
     ClosePort(service.hwnd, handle);
+    int code = -1;
+    EXPECT_TRUE(service.ended(code));
+    // One box per failed pass, none before the printer became busy.
+    const std::string box =
+        "\uff8c\uff9f\uff98\uff9d\uff80Wardex: "
+        "\u30d7\u30ea\u30f3\u30bf\u60c5\u5831\u3092\u6b63\u3057\u304f\u53d7\u4fe1\u3067"
+        "\u304d\u307e\u305b\u3093\u3067\u3057\u305f\u3002\n";
+    const std::string errors = service.errors();
+    EXPECT_GE(Count(errors, box), 1u);
+    EXPECT_EQ(errors.find(box), 0u) << errors;
 }
 
 TEST(KsvmgrMonitor, ManualPortOfAnotherMakersPrinter) {
@@ -145,6 +164,11 @@ TEST(KsvmgrMonitor, NetworkWatchRunsTheFirstExchangeThenTheWatchTimer) {
     EXPECT_EQ(r.portIsLocal, 0u);
     EXPECT_EQ(GetWatch(service.hwnd, key, interval), 1);
     EXPECT_EQ(interval, 400u);
+    ASSERT_EQ(GetModel(service.hwnd, key, bytes), 1);
+    uint32_t modelStatus = 0;
+    std::memcpy(&modelStatus, bytes.data(), 4);
+    EXPECT_EQ(modelStatus, 17u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(bytes.data()) + 852, "NET PRINTER 5");
 
     // "KSVGetStatus" is signalled by the next reply, the exchange being done.
     ASSERT_EQ(StatusEvent(service.hwnd, key), 1);

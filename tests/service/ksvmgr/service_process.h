@@ -2,6 +2,7 @@
 // folder, reached through libksvclient.
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -21,12 +23,20 @@ inline std::string KsvmgrPath() {
     return std::string(build != nullptr ? build : ".") + "/bin/ksvmgr";
 }
 
-// Starts ksvmgr; -1 when it cannot be started.
-inline pid_t SpawnKsvmgr() {
+// Starts ksvmgr, its standard error into `errorsPath` when given; -1 when
+// it cannot be started.
+inline pid_t SpawnKsvmgr(const std::string& errorsPath = "") {
     std::string path = KsvmgrPath();
     pid_t pid = fork();
     if (pid == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive a test that crashed
+        if (!errorsPath.empty()) {
+            int fd = open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (fd >= 0) {
+                dup2(fd, STDERR_FILENO);
+                close(fd);
+            }
+        }
         execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -53,11 +63,13 @@ inline bool WaitExit(pid_t pid, std::chrono::milliseconds limit, int& code) {
 class ServiceProcess {
 public:
     // `winIni`: the contents of C:\WINDOWS\WIN.INI, none when empty.
-    explicit ServiceProcess(const std::string& winIni = "") {
+    // `keepErrors`: the service's standard error (its message boxes) goes to
+    // errors() instead of the test's output.
+    explicit ServiceProcess(const std::string& winIni = "", bool keepErrors = false) {
         if (!winIni.empty()) {
             std::ofstream(runtime.root() + "/drive_c/WINDOWS/WIN.INI") << winIni;
         }
-        pid = SpawnKsvmgr();
+        pid = SpawnKsvmgr(keepErrors ? errorsPath() : "");
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while ((hwnd = ksvctl::FindService()) == 0 && std::chrono::steady_clock::now() < end) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -79,6 +91,11 @@ public:
             pid = -1;
         }
         return done;
+    }
+    std::string errorsPath() const { return runtime.root() + "/stderr.txt"; }
+    std::string errors() const {
+        std::ifstream file(errorsPath());
+        return std::string(std::istreambuf_iterator<char>(file), {});
     }
     uint32_t error_of(uint32_t key) {
         uint32_t code = 0xDEADBEEF;

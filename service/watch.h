@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/base/win32_types.h"
+#include "platform/user/window.h"
 #include "service/port_table.h"
 
 // Timer ids: portId + 101, so 101..132.
@@ -13,7 +14,7 @@ inline constexpr UINT kFirstPortTimer = 101;
 inline constexpr UINT kLastPortTimer = kFirstPortTimer + kMaxPorts - 1;
 
 // Socket notifications: WM_USER + 100 + portId.
-inline constexpr UINT kFirstSocketNotify = 0x0400 + 100;
+inline constexpr UINT kFirstSocketNotify = WM_USER + 100;
 inline constexpr UINT kLastSocketNotify = kFirstSocketNotify + kMaxPorts - 1;
 
 // 0 when the key names no port or the watch cannot start, else 1. The same

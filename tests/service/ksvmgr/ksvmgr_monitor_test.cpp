@@ -21,10 +21,10 @@ constexpr char kEnd[] = "***** LOGGING END *****";
 
 TEST(KsvmgrMonitor, LocalWatchFollowsThePrinterIntoRecordAndLog) {
     SimPrinter printer;
-    ASSERT_TRUE(printer.Start(
-        "lpt.status 17\nat 1.2\nlpt.status 18\nat 2.4\nlpt.status 44\nlpt.sub-status 1\n"));
     ServiceProcess service(WinIniFor(printer, {"LPT1"}));
     ASSERT_NE(service.hwnd, 0u);
+    ASSERT_TRUE(printer.Start(
+        "lpt.status 17\nat 2\nlpt.status 18\nat 4\nlpt.status 44\nlpt.sub-status 1\n"));
     uint32_t handle = 0;
     ASSERT_EQ(OpenPort(service.hwnd, "LPT1", handle), 1);
     ASSERT_EQ(SetLog(service.hwnd, 0, LogAt("C:\\LPT1.LOG")), 1);
@@ -88,21 +88,21 @@ TEST(KsvmgrMonitor, StoppingAWatchThatNeverRanStillWritesTheEndEntry) {
 }
 
 TEST(KsvmgrMonitor, PrinterThatStaysBusyIsReportedAsStatus99) {
-    // From 1.5 s on the printer hands out one byte per read of a long status
+    // From 2 s on the printer hands out one byte per read of a long status
     // report, so that eleven reads never complete it.
     SimPrinter printer;
-    ASSERT_TRUE(printer.Start("lpt.status 18\nat 1.5\nlpt.chunk 1\nlpt.tray " +
-                              std::string(200, 'T') + "\n"));
     ServiceProcess service(WinIniFor(printer, {"LPT1"}), true);
+    ASSERT_TRUE(printer.Start("lpt.status 18\nat 2\nlpt.chunk 1\nlpt.tray " +
+                              std::string(200, 'T') + "\n"));
     uint32_t handle = 0;
     ASSERT_EQ(OpenPort(service.hwnd, "LPT1", handle), 1);
     ASSERT_EQ(SetWatch(service.hwnd, 0, 200), 1);
     PrinterStatus r{};
     ASSERT_TRUE(PrnInfoUntil(
-        service.hwnd, 0, [](const PrinterStatus& p) { return p.status == 18; }, milliseconds(1000),
+        service.hwnd, 0, [](const PrinterStatus& p) { return p.status == 18; }, milliseconds(1500),
         r));
     ASSERT_TRUE(PrnInfoUntil(
-        service.hwnd, 0, [](const PrinterStatus& p) { return p.status == 99; }, milliseconds(5000),
+        service.hwnd, 0, [](const PrinterStatus& p) { return p.status == 99; }, milliseconds(6000),
         r));
     EXPECT_STREQ(r.modelName, "");
     ClosePort(service.hwnd, handle);
@@ -141,9 +141,9 @@ TEST(KsvmgrMonitor, ManualPortOfAnotherMakersPrinter) {
 
 TEST(KsvmgrMonitor, NetworkWatchRunsTheFirstExchangeThenTheWatchTimer) {
     const std::string address = test::loopback_address(1);
-    NetPrinter printer(address, "net.model NET PRINTER 5\nnet.status 17\nat 3\nnet.status 44\n");
-    ASSERT_TRUE(printer.up());
     ServiceProcess service;
+    NetPrinter printer(address, "net.model NET PRINTER 5\nnet.status 17\nat 4\nnet.status 44\n");
+    ASSERT_TRUE(printer.up());
     ASSERT_EQ(AddPort(service.hwnd, address), 1);
     uint32_t handle = 0;
     ASSERT_EQ(OpenPort(service.hwnd, address, handle), 1);
@@ -224,9 +224,9 @@ TEST(KsvmgrMonitor, NetworkPortsShareTheSocketUntilTheLastWatchedOneCloses) {
     const std::string watchedName = test::loopback_address(2);
     const std::string otherName = test::loopback_address(3);
     const std::string unwatchedName = test::loopback_address(4);
+    ServiceProcess service;
     NetPrinter printer(watchedName, "net.model A\nnet.status 0\nat 3\nnet.status 36\n");
     ASSERT_TRUE(printer.up());
-    ServiceProcess service;
     ASSERT_EQ(AddPort(service.hwnd, watchedName), 1);
     ASSERT_EQ(AddPort(service.hwnd, otherName), 1);
     ASSERT_EQ(AddPort(service.hwnd, unwatchedName), 1);

@@ -202,4 +202,18 @@ BENCHMARK(BM_GetErrorKeptMapping)->Threads(1)->Threads(16)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The service is started before any benchmark thread: its parent-death
+// signal follows the thread that forked it, and benchmark threads come and
+// go between runs.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    if (service().hwnd == 0) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

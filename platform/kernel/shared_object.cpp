@@ -1,11 +1,11 @@
 // Shared objects as files in $runtime/objects with open-file-description
-// locks: every open holds a read lock; a closer that can take the write lock
-// is the last user and removes the file. A directory-wide lock orders opens
-// against removals.
+// locks: every open holds a read lock, and a closer that can turn it into
+// the write lock is the last user and removes the file. A creator holds the
+// write lock while it sizes a new file, so a named file nobody holds is one
+// whose holders are gone.
 #include "platform/kernel/shared_object.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,18 +18,32 @@
 #include "platform/kernel/last_error.h"
 
 namespace platform {
+
+// The objects folder of one runtime directory, open for lookups relative to
+// it.
+struct ObjectsFolder {
+    ObjectsFolder(int folderFd, uid_t ownerUid) : fd(folderFd), uid(ownerUid) {}
+    ~ObjectsFolder() { ::close(fd); }
+    ObjectsFolder(const ObjectsFolder&) = delete;
+    ObjectsFolder& operator=(const ObjectsFolder&) = delete;
+    const int fd;
+    const uid_t uid;
+};
+
 namespace {
 
 constexpr size_t kMaxEncodedName = 200;
+// Each round of an open either finds the object, finds it missing, or
+// clears away a file that was going or gone; the rounds cover races with
+// several such files in a row.
+constexpr int kOpenRounds = 8;
 
-// The objects folder of the current runtime directory, and a descriptor of
-// its lock file, kept for the process (looked up again when the runtime
-// directory changes).
+// The folder of the current runtime directory, kept for the process (looked
+// up again when the runtime directory changes).
 struct Namespace {
     std::mutex lock;
     std::string runtimeEnv;
-    std::string dir;
-    int lockFd = -1;
+    std::shared_ptr<const ObjectsFolder> folder;
 };
 
 Namespace& current_namespace() {
@@ -37,33 +51,29 @@ Namespace& current_namespace() {
     return *n;
 }
 
-int open_lock_file(const std::string& dir) {
-    return ::open((dir + "/.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-}
-
-std::string objects_dir() {
+std::shared_ptr<const ObjectsFolder> objects_folder() {
     const char* env = std::getenv("XDG_RUNTIME_DIR");
     const std::string key = env != nullptr ? env : "";
     Namespace& n = current_namespace();
     std::lock_guard guard(n.lock);
-    if (!n.dir.empty() && n.runtimeEnv == key) {
-        return n.dir;
+    if (n.folder && n.runtimeEnv == key) {
+        return n.folder;
     }
     std::string base = runtime_dir();
     if (base.empty()) {
-        return {};
+        return nullptr;
     }
     std::string dir = base + "/objects";
     if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-        return {};
+        return nullptr;
     }
-    if (n.lockFd >= 0) {
-        ::close(n.lockFd);
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        return nullptr;
     }
-    n.lockFd = open_lock_file(dir);
+    n.folder = std::make_shared<const ObjectsFolder>(fd, getuid());
     n.runtimeEnv = key;
-    n.dir = n.lockFd >= 0 ? dir : std::string();
-    return n.dir;
+    return n.folder;
 }
 
 // Object names may hold any byte; file names keep letters and digits and
@@ -86,64 +96,105 @@ std::string encode(const char* name) {
     return out;
 }
 
-bool ofd_lock(int fd, short type) {
+bool ofd_lock(int fd, short type, bool wait) {
     struct flock lock {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
     lock.l_start = 0;
     lock.l_len = 1;
-    return fcntl(fd, F_OFD_SETLK, &lock) == 0;
+    for (;;) {
+        if (fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock) == 0) {
+            return true;
+        }
+        if (errno != EINTR) {
+            return false;
+        }
+    }
 }
 
-// Holds the namespace lock of the objects directory for one open or close:
-// the process's mutex (threads share the lock file's descriptor) and the
-// file lock against other processes.
-class NamespaceLock {
-public:
-    explicit NamespaceLock(const std::string& dir) : guard_(current_namespace().lock) {
-        Namespace& n = current_namespace();
-        fd_ = n.dir == dir ? n.lockFd : open_lock_file(dir);
-        owned_ = fd_ >= 0 && fd_ != n.lockFd;
-        if (fd_ >= 0) {
-            while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-            }
-        }
-    }
-    ~NamespaceLock() {
-        if (fd_ >= 0) {
-            flock(fd_, LOCK_UN);
-        }
-        if (owned_) {
-            ::close(fd_);
-        }
-    }
-    NamespaceLock(const NamespaceLock&) = delete;
-    NamespaceLock& operator=(const NamespaceLock&) = delete;
-    bool held() const { return fd_ >= 0; }
+enum class Step { Done, Missing, Again, Denied };
 
-private:
-    std::lock_guard<std::mutex> guard_;
-    int fd_;
-    bool owned_;
-};
+// The file under the name, held. A write lock taken at once means nobody
+// holds it: a file left by holders that died (or let go at the same
+// moment), or one its last holder has just removed; either way it is gone.
+// While this lock is held nobody else can remove or hold the file, so the
+// name still refers to it when it is still linked.
+Step open_existing(const ObjectsFolder& folder, const std::string& fileName, int& out,
+                   size_t& size) {
+    int fd = openat(folder.fd, fileName.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        return errno == ENOENT ? Step::Missing : Step::Denied;
+    }
+    struct stat st {};
+    if (ofd_lock(fd, F_WRLCK, false)) {
+        if (fstat(fd, &st) == 0 && st.st_nlink > 0) {
+            unlinkat(folder.fd, fileName.c_str(), 0);
+        }
+        ::close(fd);
+        return Step::Again;
+    }
+    // A writer now is a last holder or a clearer about to remove it: the
+    // wait ends when it has, and the link count then says so.
+    bool held = (errno == EAGAIN || errno == EACCES) && ofd_lock(fd, F_RDLCK, true);
+    if (!held || fstat(fd, &st) != 0) {
+        ::close(fd);
+        return Step::Denied;
+    }
+    if (st.st_nlink == 0) {
+        ::close(fd);
+        return Step::Again;
+    }
+    if (!S_ISREG(st.st_mode) || st.st_uid != folder.uid || st.st_size <= 0) {
+        ::close(fd);
+        return Step::Denied;
+    }
+    out = fd;
+    size = static_cast<size_t>(st.st_size);
+    return Step::Done;
+}
+
+// A new object under the name; Missing when the name was taken meanwhile.
+// The creator holds the write lock until the file has its size, so openers
+// wait for it; an opener that looked before the lock was taken has cleared
+// the file away, and the creator then starts again.
+Step create_exclusive(const ObjectsFolder& folder, const std::string& fileName, size_t size,
+                      int& out) {
+    int fd = openat(folder.fd, fileName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                    0600);
+    if (fd < 0) {
+        return errno == EEXIST ? Step::Missing : Step::Denied;
+    }
+    struct stat st {};
+    if (!ofd_lock(fd, F_WRLCK, false) || fstat(fd, &st) != 0 || st.st_nlink == 0) {
+        ::close(fd);
+        return Step::Again;
+    }
+    if (ftruncate(fd, static_cast<off_t>(size)) != 0 || !ofd_lock(fd, F_RDLCK, false)) {
+        unlinkat(folder.fd, fileName.c_str(), 0);
+        ::close(fd);
+        return Step::Denied;
+    }
+    out = fd;
+    return Step::Done;
+}
 
 }  // namespace
 
-SharedFile::SharedFile(int fd, size_t size, bool created, std::string path)
-    : fd_(fd), size_(size), created_(created), path_(std::move(path)) {}
+SharedFile::SharedFile(int fd, size_t size, bool created,
+                       std::shared_ptr<const ObjectsFolder> folder, std::string fileName)
+    : fd_(fd),
+      size_(size),
+      created_(created),
+      folder_(std::move(folder)),
+      fileName_(std::move(fileName)) {}
 
 SharedFile::~SharedFile() {
     // While another open holds the file the write lock fails at once and
     // that holder removes it later. When two last holders close at the same
-    // moment neither may remove it: the file is then unheld, and the next
-    // open treats it as gone.
-    if (!path_.empty() && ofd_lock(fd_, F_WRLCK)) {
-        ofd_lock(fd_, F_RDLCK);
-        std::string dir = path_.substr(0, path_.rfind('/'));
-        NamespaceLock guard(dir);
-        if (guard.held() && ofd_lock(fd_, F_WRLCK)) {
-            unlink(path_.c_str());
-        }
+    // moment neither removes it: the file is then unheld, and the next open
+    // clears it away.
+    if (folder_ && ofd_lock(fd_, F_WRLCK, false)) {
+        unlinkat(folder_->fd, fileName_.c_str(), 0);
     }
     ::close(fd_);
 }
@@ -155,56 +206,42 @@ std::unique_ptr<SharedFile> SharedFile::open(const char* kind, const char* name,
         SetLastError(ERROR_INVALID_NAME);
         return nullptr;
     }
-    std::string dir = objects_dir();
-    if (dir.empty()) {
+    auto folder = objects_folder();
+    if (!folder) {
         SetLastError(ERROR_ACCESS_DENIED);
         return nullptr;
     }
-    std::string path = dir + "/" + kind + "." + encoded;
-    NamespaceLock guard(dir);
-    if (!guard.held()) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return nullptr;
-    }
-    bool created = false;
-    int fd = -1;
-    for (int attempt = 0; attempt < 2 && fd < 0; ++attempt) {
+    const std::string fileName = std::string(kind) + "." + encoded;
+    for (int round = 0; round < kOpenRounds; ++round) {
+        int fd = -1;
         if (createSize > 0) {
-            fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-            created = fd >= 0;
+            Step made = create_exclusive(*folder, fileName, createSize, fd);
+            if (made == Step::Done) {
+                SetLastError(ERROR_SUCCESS);
+                return std::unique_ptr<SharedFile>(
+                    new SharedFile(fd, createSize, true, std::move(folder), fileName));
+            }
+            if (made == Step::Denied) {
+                break;
+            }
+            if (made == Step::Again) {
+                continue;
+            }
         }
-        if (fd < 0) {
-            fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        size_t size = 0;
+        Step found = open_existing(*folder, fileName, fd, size);
+        if (found == Step::Done) {
+            SetLastError(createSize > 0 ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+            return std::unique_ptr<SharedFile>(
+                new SharedFile(fd, size, false, std::move(folder), fileName));
         }
-        // A file nobody holds was left by a process that died: it is gone.
-        if (fd >= 0 && !created && ofd_lock(fd, F_WRLCK)) {
-            unlink(path.c_str());
-            ::close(fd);
-            fd = -1;
-            errno = ENOENT;
+        if (found == Step::Denied || (found == Step::Missing && createSize == 0)) {
+            SetLastError(found == Step::Missing ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
+            return nullptr;
         }
     }
-    if (fd < 0) {
-        SetLastError(errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
-        return nullptr;
-    }
-    struct stat st {};
-    bool usable = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == getuid();
-    if (usable && created) {
-        usable = ftruncate(fd, static_cast<off_t>(createSize)) == 0;
-        st.st_size = static_cast<off_t>(createSize);
-    }
-    if (!usable || st.st_size <= 0 || !ofd_lock(fd, F_RDLCK)) {
-        if (created) {
-            unlink(path.c_str());
-        }
-        ::close(fd);
-        SetLastError(ERROR_ACCESS_DENIED);
-        return nullptr;
-    }
-    SetLastError(created || createSize == 0 ? ERROR_SUCCESS : ERROR_ALREADY_EXISTS);
-    return std::unique_ptr<SharedFile>(
-        new SharedFile(fd, static_cast<size_t>(st.st_size), created, std::move(path)));
+    SetLastError(createSize > 0 ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND);
+    return nullptr;
 }
 
 std::unique_ptr<SharedFile> SharedFile::anonymous(size_t size) {
@@ -217,7 +254,7 @@ std::unique_ptr<SharedFile> SharedFile::anonymous(size_t size) {
         return nullptr;
     }
     SetLastError(ERROR_SUCCESS);
-    return std::unique_ptr<SharedFile>(new SharedFile(fd, size, true, {}));
+    return std::unique_ptr<SharedFile>(new SharedFile(fd, size, true, nullptr, {}));
 }
 
 }  // namespace platform

@@ -11,9 +11,12 @@
 
 namespace platform {
 
+struct ObjectsFolder;
+
 // One open of a shared object. Each open holds a shared lock on the file;
-// the last one to let go (or a crash, which drops the lock) lets the next
-// closer or opener remove it, so the object disappears with its last handle.
+// the last one to let go removes it (a crash drops the lock, and the next
+// opener removes what nobody holds), so the object disappears with its last
+// handle.
 class SharedFile {
 public:
     ~SharedFile();
@@ -32,11 +35,13 @@ public:
     static std::unique_ptr<SharedFile> anonymous(size_t size);
 
 private:
-    SharedFile(int fd, size_t size, bool created, std::string path);
+    SharedFile(int fd, size_t size, bool created, std::shared_ptr<const ObjectsFolder> folder,
+               std::string fileName);
     int fd_;
     size_t size_;
     bool created_;
-    std::string path_;
+    std::shared_ptr<const ObjectsFolder> folder_;  // null for an unnamed object
+    std::string fileName_;
 };
 
 }  // namespace platform

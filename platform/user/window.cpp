@@ -2,10 +2,13 @@
 #include "platform/user/window.h"
 
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <map>
 #include <vector>
 
@@ -36,6 +39,33 @@ Registry& registry() {
     return *r;
 }
 
+// The process id, refreshed in a forked child, so that a request need not
+// ask the kernel.
+std::atomic<pid_t> cachedPid{0};
+
+void refresh_pid() {
+    cachedPid.store(getpid(), std::memory_order_relaxed);
+}
+
+pid_t this_process() {
+    static const bool watched = [] {
+        refresh_pid();
+        return pthread_atfork(nullptr, nullptr, refresh_pid) == 0;
+    }();
+    return watched ? cachedPid.load(std::memory_order_relaxed) : getpid();
+}
+
+// Waits in poll rather than in recv: the owner reading the request wakes
+// a sleeper in recv for nothing (the request's buffer space comes free),
+// while poll only wakes for the answer.
+bool await_reply(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    int ready;
+    while ((ready = poll(&p, 1, -1)) < 0 && errno == EINTR) {
+    }
+    return ready == 1;
+}
+
 }  // namespace
 
 std::shared_ptr<LocalWindow> local_window(HWND hwnd) {
@@ -57,7 +87,7 @@ LRESULT call_window(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 RemoteWindow::RemoteWindow(Identity id)
-    : WindowObject(true), identity(std::move(id)), owner(getpid()) {}
+    : WindowObject(true), identity(std::move(id)), owner(this_process()) {}
 
 RemoteWindow::~RemoteWindow() {
     for (int fd : idle) {
@@ -71,12 +101,12 @@ bool RemoteWindow::request(uint32_t wireKind, UINT message, WPARAM wParam, LPARA
     {
         std::lock_guard guard(lock);
         // A child process must not talk over its parent's connections.
-        if (owner != getpid()) {
+        if (owner != this_process()) {
             for (int inherited : idle) {
                 close(inherited);
             }
             idle.clear();
-            owner = getpid();
+            owner = this_process();
         }
         if (!idle.empty()) {
             fd = idle.back();
@@ -93,7 +123,7 @@ bool RemoteWindow::request(uint32_t wireKind, UINT message, WPARAM wParam, LPARA
     bool ok = send(fd, &wire, sizeof wire, MSG_NOSIGNAL) == sizeof wire;
     if (ok && wireKind == kWireSend) {
         int32_t answer = 0;
-        ok = recv(fd, &answer, sizeof answer, MSG_WAITALL) == sizeof answer;
+        ok = await_reply(fd) && recv(fd, &answer, sizeof answer, MSG_WAITALL) == sizeof answer;
         result = answer;
     }
     if (!ok) {

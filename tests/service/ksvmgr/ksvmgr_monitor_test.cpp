@@ -133,6 +133,10 @@ TEST(KsvmgrMonitor, ManualPortOfAnotherMakersPrinter) {
     // and the information reset.
     ASSERT_EQ(ManPrnInfo(service.hwnd, bytes), 1);
     EXPECT_EQ(AsRecord(bytes).status, 99u);
+    ASSERT_EQ(GetBPrnInfo(service.hwnd, bytes), 1);
+    uint32_t modelStatus = 0;
+    std::memcpy(&modelStatus, bytes.data(), 4);
+    EXPECT_EQ(modelStatus, 99u);
     uint32_t length = 0;
     std::string text;
     EXPECT_EQ(ManGetError(service.hwnd, 512, length, text), 2);

@@ -31,12 +31,9 @@ int Tick(PortTable& table, uint32_t portId) {
         return 1;
     }
     NetWaitRecvEvent(context->portId);
-    NetPort port;
-    LoadNetPort(*context, port);
-    CheckUnansweredStatus(port.query, context->printerStatus);
-    PrepareNextCycle(port.query, context->printerStatus);
-    SendNetRequest(table, *context, port);
-    StoreNetPort(port, *context);
+    CheckUnansweredStatus(context->netQuery, context->printerStatus);
+    PrepareNextCycle(context->netQuery, context->printerStatus);
+    SendNetRequest(table, *context);
     return 1;
 }
 
@@ -51,9 +48,7 @@ int SocketNotification(PortTable& table, HWND window) {
     if (context == nullptr) {
         return 0;
     }
-    NetPort port;
-    LoadNetPort(*context, port);
-    NetQuery& query = port.query;
+    NetQuery& query = context->netQuery;
     const size_t received = static_cast<size_t>(length);
     std::memcpy(query.reply, datagram, received);
     if (received < sizeof query.reply) {
@@ -69,8 +64,7 @@ int SocketNotification(PortTable& table, HWND window) {
         LogStatusEntry(context->logSettings, context->printerStatus, nullptr);
     }
     NetSignalStatusEvent(query, context->portId);
-    NetSwitchTimers(window, query, TimersOf(port, *context));
-    StoreNetPort(port, *context);
+    context->watchTimer = NetSwitchTimers(window, query, TimersOf(*context));
     NetSignalRecvEvent(context->portId);
     SignalStatusEvent(*context);
     context->statusValid = 1;

@@ -27,23 +27,20 @@ int start_local(PortTable& table, HWND window, PortContext& context) {
 
 int start_network(PortTable& table, HWND window, PortContext& context) {
     NetWaitCreateEvent(context.portId);
-    NetPort port;
-    LoadNetPort(context, port);
     int result = 0;
-    if (NetSetLinkAddress(port.link, context.portName) != 0) {
-        NetResetOrCreateStatusEvent(port.link, context.portId);
-        const SOCKET s = NetOpenSocket(port.link, table.sharedSocket);
+    if (NetSetLinkAddress(context.netLink, context.portName) != 0) {
+        NetResetOrCreateStatusEvent(context.netLink, context.portId);
+        const SOCKET s = NetOpenSocket(context.netLink, table.sharedSocket);
         if (s != 0) {
             table.sharedSocket = s;
             ++table.sharedSocketUses;
-            ResetNetQuery(port.query);
-            PrepareNextCycle(port.query, context.printerStatus);
-            SendNetRequest(table, context, port);
-            NetSwitchTimers(window, port.query, TimersOf(port, context));
+            ResetNetQuery(context.netQuery);
+            PrepareNextCycle(context.netQuery, context.printerStatus);
+            SendNetRequest(table, context);
+            context.watchTimer = NetSwitchTimers(window, context.netQuery, TimersOf(context));
             result = 1;
         }
     }
-    StoreNetPort(port, context);
     if (result == 1) {
         LogStartEntry(context.logSettings);
     }
@@ -54,10 +51,8 @@ int start_network(PortTable& table, HWND window, PortContext& context) {
 // port may still run its fast timer.
 void stop_watching(HWND window, PortContext& context) {
     if (context.isLocal == 0) {
-        NetPort port;
-        LoadNetPort(context, port);
-        NetStopTimers(window, port.query, port.watchTimer);
-        StoreNetPort(port, context);
+        NetStopTimers(window, context.netQuery, context.watchTimer);
+        context.watchTimer = 0;
         NetResetStatusEvent(context.portId);
     }
     LogEndEntry(context.logSettings);
@@ -93,36 +88,31 @@ void FirstOpenSetup(HWND window, PortContext& context) {
     context.needFullStatus = 1;
     context.needInfoRead = 1;
     if (context.isLocal == 0) {
-        NetPort port;
-        LoadNetPort(context, port);
-        NetCreateCreateEvent(port.query, context.portId);
-        NetCreateRecvEvent(port.query, context.portId);
-        NetLinkSetup(port.link, window, kFirstSocketNotify + context.portId);
-        StoreNetPort(port, context);
+        NetCreateCreateEvent(context.netQuery, context.portId);
+        NetCreateRecvEvent(context.netQuery, context.portId);
+        NetLinkSetup(context.netLink, window, kFirstSocketNotify + context.portId);
         NetSignalCreateEvent(context.portId);
     }
 }
 
 void LastCloseTeardown(PortTable& table, HWND window, PortContext& context) {
     if (context.isLocal == 0) {
-        NetPort port;
-        LoadNetPort(context, port);
-        NetStopTimers(window, port.query, port.watchTimer);
+        NetStopTimers(window, context.netQuery, context.watchTimer);
+        context.watchTimer = 0;
         // Only a port whose watch holds the shared socket gives up a use:
         // a port closed without a watch must not close the socket under
         // the ports still watched.
         SOCKET toClose = 0;
-        if (port.link.socket != 0 && table.sharedSocketUses > 0) {
+        if (context.netLink.socket != 0 && table.sharedSocketUses > 0) {
             --table.sharedSocketUses;
             if (table.sharedSocketUses == 0) {
                 toClose = table.sharedSocket;
                 table.sharedSocket = 0;
             }
         }
-        NetCloseLink(port.link, toClose);
-        NetCloseRecvEvent(port.query);
-        NetCloseCreateEvent(port.query);
-        StoreNetPort(port, context);
+        NetCloseLink(context.netLink, toClose);
+        NetCloseRecvEvent(context.netQuery);
+        NetCloseCreateEvent(context.netQuery);
     }
     KillTimer(window, context.portId + kFirstPortTimer);
     context.opened = 0;

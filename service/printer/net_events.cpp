@@ -34,17 +34,18 @@ HANDLE Open(const char* base, uint32_t portId) {
     return OpenEventA(EVENT_ALL_ACCESS, TRUE, EventName(base, portId).text);
 }
 
-void CreateInto(uint32_t& handle, const char* base, uint32_t portId, BOOL signalled) {
-    if (handle == 0) {
-        handle = CreateEventA(nullptr, TRUE, signalled, EventName(base, portId).text);
-    }
+// Handles are passed and answered by value: the records that store them lie
+// unaligned inside the byte-packed port context.
+HANDLE CreateUnlessOpen(HANDLE handle, const char* base, uint32_t portId, BOOL signalled) {
+    return handle != 0 ? handle
+                       : CreateEventA(nullptr, TRUE, signalled, EventName(base, portId).text);
 }
 
-void CloseStored(uint32_t& handle) {
+HANDLE CloseIfOpen(HANDLE handle) {
     if (handle != 0) {
         CloseHandle(handle);
-        handle = 0;
     }
+    return 0;
 }
 
 // Opens the event (retrying when asked), waits on it and lets it go; no
@@ -77,19 +78,19 @@ void Signal(const char* base, uint32_t portId, bool set) {
 }  // namespace
 
 void NetCreateCreateEvent(NetQuery& query, uint32_t portId) {
-    CreateInto(query.createEvent, kCreateBase, portId, FALSE);
+    query.createEvent = CreateUnlessOpen(query.createEvent, kCreateBase, portId, FALSE);
 }
 
 void NetCreateRecvEvent(NetQuery& query, uint32_t portId) {
-    CreateInto(query.recvEvent, kRecvBase, portId, TRUE);
+    query.recvEvent = CreateUnlessOpen(query.recvEvent, kRecvBase, portId, TRUE);
 }
 
 void NetCloseCreateEvent(NetQuery& query) {
-    CloseStored(query.createEvent);
+    query.createEvent = CloseIfOpen(query.createEvent);
 }
 
 void NetCloseRecvEvent(NetQuery& query) {
-    CloseStored(query.recvEvent);
+    query.recvEvent = CloseIfOpen(query.recvEvent);
 }
 
 void NetCreateStatusEvent(NetLink& link, uint32_t portId) {

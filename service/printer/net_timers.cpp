@@ -9,34 +9,37 @@ namespace {
 
 constexpr uint32_t kTimerBase = 101;
 
-void Kill(HWND window, uint32_t& timer) {
+// Answers 0, the value to store for the killed timer.
+uint32_t KillIfRunning(HWND window, uint32_t timer) {
     if (timer != 0) {
         KillTimer(window, timer);
-        timer = 0;
     }
+    return 0;
 }
 
 }  // namespace
 
-void NetSwitchTimers(HWND window, NetQuery& query, const NetTimers& timers) {
+uint32_t NetSwitchTimers(HWND window, NetQuery& query, const NetTimers& timers) {
     const UINT id = timers.portId + kTimerBase;
     if (!NetExchangeComplete(query)) {
-        Kill(window, timers.watchTimer);
+        KillIfRunning(window, timers.watchTimer);
         if (query.fastTimer == 0) {
             query.fastTimer = SetTimer(window, id, query.fastInterval, nullptr);
         }
-        return;
+        return 0;
     }
-    Kill(window, query.fastTimer);
-    if (timers.watchTimer == 0) {
-        timers.watchTimer = SetTimer(window, id, timers.watchInterval, nullptr);
+    query.fastTimer = KillIfRunning(window, query.fastTimer);
+    uint32_t watchTimer = timers.watchTimer;
+    if (watchTimer == 0) {
+        watchTimer = SetTimer(window, id, timers.watchInterval, nullptr);
     }
     if (timers.status2Event != 0) {
         SetEvent(timers.status2Event);
     }
+    return watchTimer;
 }
 
-void NetStopTimers(HWND window, NetQuery& query, uint32_t& watchTimer) {
-    Kill(window, query.fastTimer);
-    Kill(window, watchTimer);
+void NetStopTimers(HWND window, NetQuery& query, uint32_t watchTimer) {
+    query.fastTimer = KillIfRunning(window, query.fastTimer);
+    KillIfRunning(window, watchTimer);
 }

@@ -173,7 +173,7 @@ void on_datagram() {
             ParseReply(port->query, port->record, port->query.reply, static_cast<size_t>(length));
             port->query.reply[0] = 0;
             NetSignalStatusEvent(port->query, port->portId);
-            NetSwitchTimers(service->window, port->query, timers_of(*port));
+            port->watchTimer = NetSwitchTimers(service->window, port->query, timers_of(*port));
             NetSignalRecvEvent(port->portId);
             ++port->replies;
             return;
@@ -248,12 +248,13 @@ protected:
         ResetNetQuery(port.query);
         PrepareNextCycle(port.query, port.record);
         send_request(port);
-        NetSwitchTimers(service_.window, port.query, timers_of(port));
+        port.watchTimer = NetSwitchTimers(service_.window, port.query, timers_of(port));
         return true;
     }
 
     void last_close(Port& port) {
         NetStopTimers(service_.window, port.query, port.watchTimer);
+        port.watchTimer = 0;
         NetResetStatusEvent(port.portId);
         --service_.sharedUses;
         SOCKET toClose = 0;

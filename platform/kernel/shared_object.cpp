@@ -1,8 +1,9 @@
 // Shared objects as files in $runtime/objects with open-file-description
-// locks: every open holds a read lock, and a closer that can turn it into
-// the write lock is the last user and removes the file. A creator holds the
-// write lock while it sizes a new file, so a named file nobody holds is one
-// whose holders are gone.
+// locks: every holding process holds a read lock, and a closer that can turn
+// it into the write lock is the last user and removes the file. A creator
+// holds the write lock while it sizes a new file, so a named file nobody
+// holds is one whose holders are gone. Opens of an object this process
+// already holds share that hold.
 #include "platform/kernel/shared_object.h"
 
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <mutex>
+#include <unordered_map>
 
 #include "platform/base/paths.h"
 #include "platform/kernel/last_error.h"
@@ -20,14 +22,61 @@
 namespace platform {
 
 // The objects folder of one runtime directory, open for lookups relative to
-// it.
+// it, and the objects of it this process holds.
 struct ObjectsFolder {
-    ObjectsFolder(int folderFd, uid_t ownerUid) : fd(folderFd), uid(ownerUid) {}
+    ObjectsFolder(int folderFd, uid_t ownerUid) : fd(folderFd), uid(ownerUid), owner(getpid()) {}
     ~ObjectsFolder() { ::close(fd); }
     ObjectsFolder(const ObjectsFolder&) = delete;
     ObjectsFolder& operator=(const ObjectsFolder&) = delete;
+
+    std::shared_ptr<const HeldObject> find(const std::string& fileName) {
+        std::lock_guard guard(lock);
+        // A forked child must make holds of its own: it shares the
+        // parent's descriptions, and with them the parent's locks.
+        if (owner != getpid()) {
+            held.clear();
+            owner = getpid();
+        }
+        auto it = held.find(fileName);
+        return it != held.end() ? it->second.lock() : nullptr;
+    }
+    void remember(const std::string& fileName, const std::shared_ptr<const HeldObject>& object) {
+        std::lock_guard guard(lock);
+        auto& slot = held[fileName];
+        if (slot.expired()) {
+            slot = object;
+        }
+    }
+    void forget(const std::string& fileName) {
+        std::lock_guard guard(lock);
+        auto it = held.find(fileName);
+        if (it != held.end() && it->second.expired()) {
+            held.erase(it);
+        }
+    }
+
     const int fd;
     const uid_t uid;
+    std::mutex lock;
+    pid_t owner;
+    std::unordered_map<std::string, std::weak_ptr<const HeldObject>> held;
+};
+
+// This process's hold on an object: its open file description and lock.
+struct HeldObject {
+    HeldObject(int objectFd, size_t objectSize, std::shared_ptr<ObjectsFolder> objectFolder,
+               std::string objectFileName)
+        : fd(objectFd),
+          size(objectSize),
+          folder(std::move(objectFolder)),
+          fileName(std::move(objectFileName)) {}
+    ~HeldObject();
+    HeldObject(const HeldObject&) = delete;
+    HeldObject& operator=(const HeldObject&) = delete;
+    const int fd;
+    const size_t size;
+    const std::shared_ptr<ObjectsFolder> folder;  // null for an unnamed object
+    const std::string fileName;
 };
 
 namespace {
@@ -43,7 +92,7 @@ constexpr int kOpenRounds = 8;
 struct Namespace {
     std::mutex lock;
     std::string runtimeEnv;
-    std::shared_ptr<const ObjectsFolder> folder;
+    std::shared_ptr<ObjectsFolder> folder;
 };
 
 Namespace& current_namespace() {
@@ -51,7 +100,7 @@ Namespace& current_namespace() {
     return *n;
 }
 
-std::shared_ptr<const ObjectsFolder> objects_folder() {
+std::shared_ptr<ObjectsFolder> objects_folder() {
     const char* env = std::getenv("XDG_RUNTIME_DIR");
     const std::string key = env != nullptr ? env : "";
     Namespace& n = current_namespace();
@@ -71,7 +120,7 @@ std::shared_ptr<const ObjectsFolder> objects_folder() {
     if (fd < 0) {
         return nullptr;
     }
-    n.folder = std::make_shared<const ObjectsFolder>(fd, getuid());
+    n.folder = std::make_shared<ObjectsFolder>(fd, getuid());
     n.runtimeEnv = key;
     return n.folder;
 }
@@ -180,24 +229,24 @@ Step create_exclusive(const ObjectsFolder& folder, const std::string& fileName, 
 
 }  // namespace
 
-SharedFile::SharedFile(int fd, size_t size, bool created,
-                       std::shared_ptr<const ObjectsFolder> folder, std::string fileName)
-    : fd_(fd),
-      size_(size),
-      created_(created),
-      folder_(std::move(folder)),
-      fileName_(std::move(fileName)) {}
-
-SharedFile::~SharedFile() {
-    // While another open holds the file the write lock fails at once and
+HeldObject::~HeldObject() {
+    // While another process holds the file the write lock fails at once and
     // that holder removes it later. When two last holders close at the same
     // moment neither removes it: the file is then unheld, and the next open
     // clears it away.
-    if (folder_ && ofd_lock(fd_, F_WRLCK, false)) {
-        unlinkat(folder_->fd, fileName_.c_str(), 0);
+    if (folder) {
+        if (ofd_lock(fd, F_WRLCK, false)) {
+            unlinkat(folder->fd, fileName.c_str(), 0);
+        }
+        folder->forget(fileName);
     }
-    ::close(fd_);
+    ::close(fd);
 }
+
+SharedFile::SharedFile(std::shared_ptr<const HeldObject> held, bool created)
+    : held_(std::move(held)), fd_(held_->fd), size_(held_->size), created_(created) {}
+
+SharedFile::~SharedFile() = default;
 
 std::unique_ptr<SharedFile> SharedFile::open(const char* kind, const char* name,
                                              size_t createSize) {
@@ -212,14 +261,22 @@ std::unique_ptr<SharedFile> SharedFile::open(const char* kind, const char* name,
         return nullptr;
     }
     const std::string fileName = std::string(kind) + "." + encoded;
+    if (auto held = folder->find(fileName)) {
+        SetLastError(createSize > 0 ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+        return std::unique_ptr<SharedFile>(new SharedFile(std::move(held), false));
+    }
+    auto hold = [&](int fd, size_t size, bool created) {
+        auto held = std::make_shared<const HeldObject>(fd, size, folder, fileName);
+        folder->remember(fileName, held);
+        return std::unique_ptr<SharedFile>(new SharedFile(std::move(held), created));
+    };
     for (int round = 0; round < kOpenRounds; ++round) {
         int fd = -1;
         if (createSize > 0) {
             Step made = create_exclusive(*folder, fileName, createSize, fd);
             if (made == Step::Done) {
                 SetLastError(ERROR_SUCCESS);
-                return std::unique_ptr<SharedFile>(
-                    new SharedFile(fd, createSize, true, std::move(folder), fileName));
+                return hold(fd, createSize, true);
             }
             if (made == Step::Denied) {
                 break;
@@ -232,8 +289,7 @@ std::unique_ptr<SharedFile> SharedFile::open(const char* kind, const char* name,
         Step found = open_existing(*folder, fileName, fd, size);
         if (found == Step::Done) {
             SetLastError(createSize > 0 ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
-            return std::unique_ptr<SharedFile>(
-                new SharedFile(fd, size, false, std::move(folder), fileName));
+            return hold(fd, size, false);
         }
         if (found == Step::Denied || (found == Step::Missing && createSize == 0)) {
             SetLastError(found == Step::Missing ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
@@ -254,7 +310,8 @@ std::unique_ptr<SharedFile> SharedFile::anonymous(size_t size) {
         return nullptr;
     }
     SetLastError(ERROR_SUCCESS);
-    return std::unique_ptr<SharedFile>(new SharedFile(fd, size, true, nullptr, {}));
+    return std::unique_ptr<SharedFile>(
+        new SharedFile(std::make_shared<const HeldObject>(fd, size, nullptr, std::string()), true));
 }
 
 }  // namespace platform

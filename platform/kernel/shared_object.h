@@ -11,10 +11,11 @@
 
 namespace platform {
 
-struct ObjectsFolder;
+struct HeldObject;
 
-// One open of a shared object. Each open holds a shared lock on the file;
-// the last one to let go removes it (a crash drops the lock, and the next
+// One open of a shared object. Each process holding the object holds a
+// shared lock on its file (opens within a process share that hold); the
+// last process to let go removes it (a crash drops the lock, and the next
 // opener removes what nobody holds), so the object disappears with its last
 // handle.
 class SharedFile {
@@ -35,13 +36,11 @@ public:
     static std::unique_ptr<SharedFile> anonymous(size_t size);
 
 private:
-    SharedFile(int fd, size_t size, bool created, std::shared_ptr<const ObjectsFolder> folder,
-               std::string fileName);
+    SharedFile(std::shared_ptr<const HeldObject> held, bool created);
+    std::shared_ptr<const HeldObject> held_;
     int fd_;
     size_t size_;
     bool created_;
-    std::shared_ptr<const ObjectsFolder> folder_;  // null for an unnamed object
-    std::string fileName_;
 };
 
 }  // namespace platform

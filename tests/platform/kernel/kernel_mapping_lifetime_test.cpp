@@ -46,32 +46,29 @@ TEST(KernelMappingLifetime, AHolderThatDiesLeavesNothingBehind) {
     CloseHandle(fresh);
 }
 
-// Threads create, fill and close one name over and over: every call gets a
-// whole object, a creator one of its own size, and the name is gone once
-// all have closed.
-TEST(KernelMappingLifetime, RacingHoldersAlwaysGetAWholeObject) {
-    PrivateRuntime runtime;
-    constexpr int kThreads = 8;
-    constexpr int kRounds = 400;
+// Processes of several threads create, fill and close one name over and
+// over: every call gets a whole object, a creator one of its own size, and
+// the name is gone once all have closed.
+int churn(int process) {
+    constexpr int kThreads = 3;
+    constexpr int kRounds = 2000;
     std::atomic<int> faults{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([&faults, t] {
+        const DWORD ownSize = 32 + static_cast<DWORD>(process * kThreads + t);
+        threads.emplace_back([&faults, ownSize] {
             for (int round = 0; round < kRounds; ++round) {
-                HANDLE mapping = create("fmap_race_l", 32 + static_cast<DWORD>(t));
+                HANDLE mapping = create("fmap_race_l", ownSize);
                 const bool created = GetLastError() == ERROR_SUCCESS;
                 auto* view = static_cast<uint8_t*>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 0));
-                if (view == nullptr) {
-                    ++faults;
-                    CloseHandle(mapping);
-                    continue;
-                }
                 const size_t size = platform::view_size(view);
-                if (size < 32 || (created && size != 32u + t)) {
+                if (view == nullptr || size < 32 || (created && size != ownSize)) {
                     ++faults;
                 }
-                std::memset(view, 0xA5, 32);
-                UnmapViewOfFile(view);
+                if (view != nullptr) {
+                    std::memset(view, 0xA5, 32);
+                    UnmapViewOfFile(view);
+                }
                 CloseHandle(mapping);
             }
         });
@@ -79,7 +76,25 @@ TEST(KernelMappingLifetime, RacingHoldersAlwaysGetAWholeObject) {
     for (std::thread& thread : threads) {
         thread.join();
     }
-    EXPECT_EQ(faults.load(), 0);
+    return faults.load();
+}
+
+TEST(KernelMappingLifetime, RacingHoldersAlwaysGetAWholeObject) {
+    PrivateRuntime runtime;
+    constexpr int kProcesses = 4;
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        pid_t child = fork();
+        if (child == 0) {
+            _exit(churn(p) == 0 ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
     EXPECT_EQ(OpenFileMappingA(FILE_MAP_WRITE, FALSE, "fmap_race_l"), 0u);
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }

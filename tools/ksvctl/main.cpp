@@ -240,7 +240,8 @@ int main(int argc, char** argv) {
             a.words.push_back(argv[i]);
         }
     }
-    if (a.words.empty()) {
+    if (a.words.empty() || std::strcmp(a.words[0], "--help") == 0 ||
+        std::strcmp(a.words[0], "-h") == 0) {
         return usage();
     }
     HWND service = ksvctl::FindService();

@@ -109,6 +109,57 @@ TEST_F(GdiRop2Pixels, EveryModeAppliesPerColourByte) {
     }
 }
 
+// Pattern brushes of every size up to 8 x 8 (periodic rows and full rows),
+// every mode, random pages: each pixel as the definitions give it.
+TEST_F(GdiRop2Pixels, PatternFillsMatchTheDefinitionPixelByPixel) {
+    const uint32_t seed = std::random_device{}();
+    std::mt19937 rng(seed);
+    const COLORREF text = RGB(0x35, 0xCA, 0x0F), back = RGB(0xF0, 0x18, 0x99);
+    for (int w = 1; w <= 8; ++w) {
+        const int h = static_cast<int>(rng() % 8) + 1;
+        BYTE bits[16] = {};
+        for (BYTE& b : bits) {
+            b = static_cast<BYTE>(rng());
+        }
+        const int mode = static_cast<int>(rng() % 16) + 1;
+        Page p(29, 13);
+        std::vector<COLORREF> before;
+        for (int y = 0; y < 13; ++y) {
+            for (int x = 0; x < 29; ++x) {
+                p.set(x, y, rng() & 0xFFFFFF);
+                before.push_back(p.at(x, y));
+            }
+        }
+        const HBITMAP mono = CreateBitmap(w, h, 1, 1, bits);
+        const HBRUSH brush = CreatePatternBrush(mono);
+        const HGDIOBJ oldBrush = SelectObject(p.dc, brush);
+        const HGDIOBJ oldPen = SelectObject(p.dc, GetStockObject(NULL_PEN));
+        SetTextColor(p.dc, text);
+        SetBkColor(p.dc, back);
+        SetROP2(p.dc, mode);
+        Rectangle(p.dc, 3, 2, 28, 13);  // pixels 3..26 x 2..11
+        for (int y = 0; y < 13; ++y) {
+            for (int x = 0; x < 29; ++x) {
+                const COLORREF d = before[static_cast<size_t>(y * 29 + x)];
+                COLORREF want = d;
+                if (x >= 3 && x < 27 && y >= 2 && y < 12) {
+                    const bool one = ((bits[y % h * 2 + x % w / 8] >> (7 - x % w % 8)) & 1) != 0;
+                    const COLORREF pen = one ? back : text;
+                    want = RGB(rop2_plain(mode, GetRValue(pen), GetRValue(d)),
+                               rop2_plain(mode, GetGValue(pen), GetGValue(d)),
+                               rop2_plain(mode, GetBValue(pen), GetBValue(d)));
+                }
+                ASSERT_EQ(p.at(x, y), want) << x << "," << y << " size " << w << "x" << h
+                                            << " mode " << mode << " seed " << seed;
+            }
+        }
+        SelectObject(p.dc, oldPen);
+        SelectObject(p.dc, oldBrush);
+        DeleteObject(brush);
+        DeleteObject(mono);
+    }
+}
+
 TEST_F(GdiRop2Pixels, RefusesModesOutsideTheSixteen) {
     Page p(2, 2);
     EXPECT_EQ(SetROP2(p.dc, 0), 0);

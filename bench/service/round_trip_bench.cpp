@@ -1,6 +1,8 @@
 // Request round trips to a real ksvmgr (getportinfo and geterror, mappings
-// included) against a plain Unix-socket echo of the same message size, with
-// 1 and 16 concurrent clients. Counters: median and 99th percentile in µs.
+// included; geterror with a kept mapping and seterror, which has none, to
+// show the service's and the message layer's own shares) against a plain
+// Unix-socket echo of the same message size, with 1 and 16 concurrent
+// clients. Counters: median and 99th percentile in µs.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <signal.h>
@@ -184,6 +186,16 @@ void BM_GetErrorKeptMapping(benchmark::State& state) {
     });
 }
 
+// A request without mappings: what the message layer adds to the echo.
+void BM_SetError(benchmark::State& state) {
+    HWND hwnd = service().hwnd;
+    measure(state, [&] {
+        if (ksvctl::SetError(hwnd, 0, 0) != 1) {
+            state.SkipWithError("seterror failed");
+        }
+    });
+}
+
 void BM_UnixSocketEcho(benchmark::State& state) {
     int fd = echo().connect_client();
     char request[kRequestBytes] = {};
@@ -199,6 +211,7 @@ BENCHMARK(BM_UnixSocketEcho)->Threads(1)->Threads(16)->UseRealTime();
 BENCHMARK(BM_GetError)->Threads(1)->Threads(16)->UseRealTime();
 BENCHMARK(BM_GetPortInfo)->Threads(1)->Threads(16)->UseRealTime();
 BENCHMARK(BM_GetErrorKeptMapping)->Threads(1)->Threads(16)->UseRealTime();
+BENCHMARK(BM_SetError)->Threads(1)->Threads(16)->UseRealTime();
 
 }  // namespace
 

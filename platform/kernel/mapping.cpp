@@ -18,9 +18,6 @@ namespace {
 // Larger paging-file mappings are refused rather than risking the host.
 constexpr uint64_t kMaxMappingBytes = 1ull << 30;
 constexpr size_t kPageBytes = 4096;
-// Views up to this size are the records of one request: their pages are
-// mapped in at once rather than fault by fault.
-constexpr size_t kPopulatedViewBytes = 64 * 1024;
 
 struct Mapping : platform::Object {
     Mapping(std::unique_ptr<platform::SharedFile> f, bool w)
@@ -114,8 +111,7 @@ LPVOID MapViewOfFile(HANDLE handle, DWORD access, DWORD offsetHigh, DWORD offset
     const size_t aligned = static_cast<size_t>(offset) & ~(kPageBytes - 1);
     const size_t skip = static_cast<size_t>(offset) - aligned;
     const int prot = PROT_READ | (write ? PROT_WRITE : 0);
-    const int flags = ((access & FILE_MAP_COPY) != 0 ? MAP_PRIVATE : MAP_SHARED) |
-                      (skip + length <= kPopulatedViewBytes ? MAP_POPULATE : 0);
+    const int flags = (access & FILE_MAP_COPY) != 0 ? MAP_PRIVATE : MAP_SHARED;
     void* base =
         mmap(nullptr, skip + length, prot, flags, mapping->file->fd(), static_cast<off_t>(aligned));
     if (base == MAP_FAILED) {

@@ -168,7 +168,7 @@ enum class Step { Done, Missing, Again, Denied };
 // moment), or one its last holder has just removed; either way it is gone.
 // While this lock is held nobody else can remove or hold the file, so the
 // name still refers to it when it is still linked.
-Step open_existing(const ObjectsFolder& folder, const std::string& fileName, int& out,
+Step open_existing(const ObjectsFolder& folder, const std::string& fileName, bool wait, int& out,
                    size_t& size) {
     int fd = openat(folder.fd, fileName.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
@@ -182,10 +182,20 @@ Step open_existing(const ObjectsFolder& folder, const std::string& fileName, int
         ::close(fd);
         return Step::Again;
     }
-    // A writer now is a last holder or a clearer about to remove it: the
-    // wait ends when it has, and the link count then says so.
-    bool held = (errno == EAGAIN || errno == EACCES) && ofd_lock(fd, F_RDLCK, true);
-    if (!held || fstat(fd, &st) != 0) {
+    // A writer now is a creator still sizing the file, its last holder or a
+    // clearer removing it. A creator waits for it (the link count then says
+    // whether the file stayed); a plain open finds the object not made yet
+    // or gone, rather than stall behind another process.
+    if (errno != EAGAIN && errno != EACCES) {
+        ::close(fd);
+        return Step::Denied;
+    }
+    if (!ofd_lock(fd, F_RDLCK, wait)) {
+        const bool busy = errno == EAGAIN || errno == EACCES;
+        ::close(fd);
+        return busy ? Step::Missing : Step::Denied;
+    }
+    if (fstat(fd, &st) != 0) {
         ::close(fd);
         return Step::Denied;
     }
@@ -286,7 +296,7 @@ std::unique_ptr<SharedFile> SharedFile::open(const char* kind, const char* name,
             }
         }
         size_t size = 0;
-        Step found = open_existing(*folder, fileName, fd, size);
+        Step found = open_existing(*folder, fileName, createSize > 0, fd, size);
         if (found == Step::Done) {
             SetLastError(createSize > 0 ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
             return hold(fd, size, false);

@@ -74,7 +74,8 @@ inline BlockAnalysis block_of(const BlockAnalysis8& blocks, unsigned k) {
 // of eight blocks through the SSSE3 analysis when available, the rest (and
 // an odd width's final block) through analyse_block().
 template <class Code>
-inline void walk_analysed(const uint8_t* line, const uint8_t* lower, uint16_t width, Code&& code) {
+[[gnu::always_inline]] inline void walk_analysed(const uint8_t* line, const uint8_t* lower,
+                                                 uint16_t width, Code&& code) {
     uint32_t left = pair_block_count(width);
     if (left >= kSimdBlocks && simd_analysis_available()) {
         BlockAnalysis8 eight;
@@ -104,7 +105,8 @@ inline void walk_analysed(const uint8_t* line, const uint8_t* lower, uint16_t wi
 // Calls code(bands) for every 2x2 block of a line pair, in order, as
 // walk_analysed() does for the block analysis.
 template <class Code>
-inline void walk_bands(const uint8_t* line, const uint8_t* lower, uint16_t width, Code&& code) {
+[[gnu::always_inline]] inline void walk_bands(const uint8_t* line, const uint8_t* lower,
+                                              uint16_t width, Code&& code) {
     uint32_t left = pair_block_count(width);
     if (left >= kSimdBlocks && simd_analysis_available()) {
         BlockBands8 eight;

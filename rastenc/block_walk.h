@@ -20,7 +20,8 @@ constexpr uint32_t pair_block_count(uint16_t width) {
 // Calls block(a, b) for every pixel pair of one line; an odd width ends with
 // the last pixel paired with itself. Only `line` is read.
 template <class Block>
-inline void walk_last_line(const uint8_t* line, uint16_t width, Block&& block) {
+[[gnu::always_inline]] inline void walk_last_line(const uint8_t* line, uint16_t width,
+                                                  Block&& block) {
     for (uint32_t k = pair_block_count(width); k > 0; --k) {
         block(line, line + kPixelBytes);
         line += 2 * kPixelBytes;

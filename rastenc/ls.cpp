@@ -12,6 +12,7 @@
 #include "rastenc/bit_writer.h"
 #include "rastenc/block_analysis_simd.h"
 #include "rastenc/block_walk.h"
+#include "rastenc/encoder_tiers.h"
 #include "rastenc/haar.h"
 #include "rastenc/rastenc32.h"
 #include "rastenc/tables/diff_codes.h"
@@ -45,13 +46,8 @@ inline void code_block(BitWriter& writer, LsRegisters& regs, const BlockBands& s
     regs = {yLL, uLL, vLL};
 }
 
-}  // namespace
-}  // namespace rastenc
-
-using namespace rastenc;
-
-extern "C" RASTENC_API int32_t CwacsLsEncode(const uint8_t* line, uint16_t stride, uint8_t* out,
-                                             uint16_t, uint16_t width) {
+[[gnu::always_inline]] inline int32_t encode_pair(const uint8_t* line, uint16_t stride,
+                                                  uint8_t* out, uint16_t width) {
     BitWriter writer = bit_writer_start(out);
     LsRegisters regs;
     walk_bands(line, line + stride, width,
@@ -59,8 +55,8 @@ extern "C" RASTENC_API int32_t CwacsLsEncode(const uint8_t* line, uint16_t strid
     return bit_writer_finish(writer);
 }
 
-extern "C" RASTENC_API int32_t CwacsLsEncodeLastLine(const uint8_t* line, uint16_t, uint8_t* out,
-                                                     uint16_t, uint16_t width) {
+[[gnu::always_inline]] inline int32_t encode_last_line(const uint8_t* line, uint8_t* out,
+                                                       uint16_t width) {
     BitWriter writer = bit_writer_start(out);
     LsRegisters regs;
     walk_last_line(line, width, [&](const uint8_t* a, const uint8_t* b) {
@@ -73,4 +69,38 @@ extern "C" RASTENC_API int32_t CwacsLsEncodeLastLine(const uint8_t* line, uint16
         regs = {yL, uL, vL};
     });
     return bit_writer_finish(writer);
+}
+
+}  // namespace
+
+int32_t ls_baseline(const uint8_t* line, uint16_t stride, uint8_t* out, uint16_t, uint16_t width) {
+    return encode_pair(line, stride, out, width);
+}
+RASTENC_AVX2_TIER int32_t ls_avx2(const uint8_t* line, uint16_t stride, uint8_t* out, uint16_t,
+                                  uint16_t width) {
+    return encode_pair(line, stride, out, width);
+}
+int32_t ls_last_line_baseline(const uint8_t* line, uint16_t, uint8_t* out, uint16_t,
+                              uint16_t width) {
+    return encode_last_line(line, out, width);
+}
+RASTENC_AVX2_TIER int32_t ls_last_line_avx2(const uint8_t* line, uint16_t, uint8_t* out, uint16_t,
+                                            uint16_t width) {
+    return encode_last_line(line, out, width);
+}
+
+}  // namespace rastenc
+
+using namespace rastenc;
+
+extern "C" RASTENC_API int32_t CwacsLsEncode(const uint8_t* line, uint16_t stride, uint8_t* out,
+                                             uint16_t reserved, uint16_t width) {
+    return (avx2_tier_available() ? ls_avx2 : ls_baseline)(line, stride, out, reserved, width);
+}
+
+extern "C" RASTENC_API int32_t CwacsLsEncodeLastLine(const uint8_t* line, uint16_t stride,
+                                                     uint8_t* out, uint16_t reserved,
+                                                     uint16_t width) {
+    return (avx2_tier_available() ? ls_last_line_avx2 : ls_last_line_baseline)(line, stride, out,
+                                                                               reserved, width);
 }

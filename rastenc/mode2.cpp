@@ -8,6 +8,7 @@
 #include "rastenc/bit_writer.h"
 #include "rastenc/block_analysis.h"
 #include "rastenc/block_analysis_simd.h"
+#include "rastenc/encoder_tiers.h"
 #include "rastenc/rastenc32.h"
 #include "rastenc/tables/diff_codes.h"
 #include "rastenc/tables/quantisers.h"
@@ -49,13 +50,8 @@ inline void code_block(BitWriter& writer, Mode2Registers& regs, const BlockAnaly
     regs.detailV = qV;
 }
 
-}  // namespace
-}  // namespace rastenc
-
-using namespace rastenc;
-
-extern "C" RASTENC_API int32_t CwacsMode2Encode(const uint8_t* line, uint16_t stride, uint8_t* out,
-                                                uint16_t, uint16_t width) {
+[[gnu::always_inline]] inline int32_t encode_pair(const uint8_t* line, uint16_t stride,
+                                                  uint8_t* out, uint16_t width) {
     BitWriter writer = bit_writer_start(out);
     Mode2Registers regs;
     walk_analysed(line, line + stride, width, [&](const BlockAnalysis& block) {
@@ -66,12 +62,48 @@ extern "C" RASTENC_API int32_t CwacsMode2Encode(const uint8_t* line, uint16_t st
 
 // A pixel pair is the block whose lower line repeats the upper one: its sums
 // are twice the pair sums, so the two-line formulas give the pair's values.
-extern "C" RASTENC_API int32_t CwacsMode2EncodeLastLine(const uint8_t* line, uint16_t, uint8_t* out,
-                                                        uint16_t, uint16_t width) {
+[[gnu::always_inline]] inline int32_t encode_last_line(const uint8_t* line, uint8_t* out,
+                                                       uint16_t width) {
     BitWriter writer = bit_writer_start(out);
     Mode2Registers regs;
     walk_analysed(line, line, width, [&](const BlockAnalysis& block) {
         code_block(writer, regs, block, kLastLineFieldBits);
     });
     return bit_writer_finish(writer);
+}
+
+}  // namespace
+
+int32_t mode2_baseline(const uint8_t* line, uint16_t stride, uint8_t* out, uint16_t,
+                       uint16_t width) {
+    return encode_pair(line, stride, out, width);
+}
+RASTENC_AVX2_TIER int32_t mode2_avx2(const uint8_t* line, uint16_t stride, uint8_t* out, uint16_t,
+                                     uint16_t width) {
+    return encode_pair(line, stride, out, width);
+}
+int32_t mode2_last_line_baseline(const uint8_t* line, uint16_t, uint8_t* out, uint16_t,
+                                 uint16_t width) {
+    return encode_last_line(line, out, width);
+}
+RASTENC_AVX2_TIER int32_t mode2_last_line_avx2(const uint8_t* line, uint16_t, uint8_t* out,
+                                               uint16_t, uint16_t width) {
+    return encode_last_line(line, out, width);
+}
+
+}  // namespace rastenc
+
+using namespace rastenc;
+
+extern "C" RASTENC_API int32_t CwacsMode2Encode(const uint8_t* line, uint16_t stride, uint8_t* out,
+                                                uint16_t reserved, uint16_t width) {
+    return (avx2_tier_available() ? mode2_avx2 : mode2_baseline)(line, stride, out, reserved,
+                                                                 width);
+}
+
+extern "C" RASTENC_API int32_t CwacsMode2EncodeLastLine(const uint8_t* line, uint16_t stride,
+                                                        uint8_t* out, uint16_t reserved,
+                                                        uint16_t width) {
+    return (avx2_tier_available() ? mode2_last_line_avx2 : mode2_last_line_baseline)(
+        line, stride, out, reserved, width);
 }

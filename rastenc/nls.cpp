@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "rastenc/bit_writer.h"
+#include "rastenc/encoder_tiers.h"
 #include "rastenc/nls_values.h"
 #include "rastenc/rastenc32.h"
 #include "rastenc/tables/diff_codes.h"
@@ -92,13 +93,8 @@ inline void code_chroma_pair(BitWriter& writer, const NlsComponent& c, int& prev
     code_chroma_pair(writer, pair.v, regs.v);
 }
 
-}  // namespace
-}  // namespace rastenc
-
-using namespace rastenc;
-
-extern "C" RASTENC_API int32_t CwacsNlsEncode(const uint8_t* line, uint16_t stride, uint8_t* out,
-                                              uint16_t, uint16_t width) {
+[[gnu::always_inline]] inline int32_t encode_pair(const uint8_t* line, uint16_t stride,
+                                                  uint8_t* out, uint16_t width) {
     BitWriter writer = bit_writer_start(out);
     NlsRegisters regs;
     // Forced inline at each of the walk's three call sites.
@@ -109,8 +105,8 @@ extern "C" RASTENC_API int32_t CwacsNlsEncode(const uint8_t* line, uint16_t stri
     return bit_writer_finish(writer);
 }
 
-extern "C" RASTENC_API int32_t CwacsNlsEncodeLastLine(const uint8_t* line, uint16_t, uint8_t* out,
-                                                      uint16_t, uint16_t width) {
+[[gnu::always_inline]] inline int32_t encode_last_line(const uint8_t* line, uint8_t* out,
+                                                       uint16_t width) {
     BitWriter writer = bit_writer_start(out);
     NlsRegisters regs;
     walk_nls_values(
@@ -118,4 +114,38 @@ extern "C" RASTENC_API int32_t CwacsNlsEncodeLastLine(const uint8_t* line, uint1
             code_pair(writer, regs, values);
         });
     return bit_writer_finish(writer);
+}
+
+}  // namespace
+
+int32_t nls_baseline(const uint8_t* line, uint16_t stride, uint8_t* out, uint16_t, uint16_t width) {
+    return encode_pair(line, stride, out, width);
+}
+RASTENC_AVX2_TIER int32_t nls_avx2(const uint8_t* line, uint16_t stride, uint8_t* out, uint16_t,
+                                   uint16_t width) {
+    return encode_pair(line, stride, out, width);
+}
+int32_t nls_last_line_baseline(const uint8_t* line, uint16_t, uint8_t* out, uint16_t,
+                               uint16_t width) {
+    return encode_last_line(line, out, width);
+}
+RASTENC_AVX2_TIER int32_t nls_last_line_avx2(const uint8_t* line, uint16_t, uint8_t* out, uint16_t,
+                                             uint16_t width) {
+    return encode_last_line(line, out, width);
+}
+
+}  // namespace rastenc
+
+using namespace rastenc;
+
+extern "C" RASTENC_API int32_t CwacsNlsEncode(const uint8_t* line, uint16_t stride, uint8_t* out,
+                                              uint16_t reserved, uint16_t width) {
+    return (avx2_tier_available() ? nls_avx2 : nls_baseline)(line, stride, out, reserved, width);
+}
+
+extern "C" RASTENC_API int32_t CwacsNlsEncodeLastLine(const uint8_t* line, uint16_t stride,
+                                                      uint8_t* out, uint16_t reserved,
+                                                      uint16_t width) {
+    return (avx2_tier_available() ? nls_last_line_avx2 : nls_last_line_baseline)(line, stride, out,
+                                                                                 reserved, width);
 }

@@ -76,8 +76,8 @@ inline NlsValues nls_values_of(const NlsValues8& blocks, unsigned k) {
 // to `line`, for every pixel pair of one line), in order, as walk_analysed()
 // does for the Mode 1 and 2 analysis.
 template <class Code>
-inline void walk_nls_values(const uint8_t* line, const uint8_t* lower, uint16_t width,
-                            Code&& code) {
+[[gnu::always_inline]] inline void walk_nls_values(const uint8_t* line, const uint8_t* lower,
+                                                   uint16_t width, Code&& code) {
     uint32_t left = pair_block_count(width);
     if (left >= kSimdBlocks && simd_analysis_available()) {
         NlsValues8 eight;

@@ -15,13 +15,20 @@ namespace rastenc {
 
 inline constexpr unsigned kSimdBlocks = 8;
 
-// Quantities of kSimdBlocks blocks, one array per quantity.
-struct BlockAnalysis8 {
-    int16_t sR[kSimdBlocks], sG[kSimdBlocks], sB[kSimdBlocks];
-    int16_t gv[kSimdBlocks], gh[kSimdBlocks], gd[kSimdBlocks];
-    int16_t detail[kSimdBlocks], field[kSimdBlocks], ghClass[kSimdBlocks];
-    int16_t yi[kSimdBlocks], ui[kSimdBlocks], vi[kSimdBlocks], u8[kSimdBlocks], v8[kSimdBlocks];
+// Quantities of Lanes blocks, one array per quantity.
+template <unsigned Lanes>
+struct BlockAnalysisLanes {
+    int16_t sR[Lanes], sG[Lanes], sB[Lanes];
+    int16_t gv[Lanes], gh[Lanes], gd[Lanes];
+    int16_t detail[Lanes], field[Lanes], ghClass[Lanes];
+    int16_t yi[Lanes], ui[Lanes], vi[Lanes], u8[Lanes], v8[Lanes];
 };
+
+using BlockAnalysis8 = BlockAnalysisLanes<kSimdBlocks>;
+
+// Blocks the AVX2 analysis takes at once.
+inline constexpr unsigned kWideSimdBlocks = 16;
+using BlockAnalysis16 = BlockAnalysisLanes<kWideSimdBlocks>;
 
 // True when analyse_eight_blocks() can run on this processor.
 bool simd_analysis_available();
@@ -34,6 +41,11 @@ void analyse_eight_blocks(const uint8_t* upper, const uint8_t* lower, BlockAnaly
 // The same for the eight pixel pairs of the 16 pixels at `line`, without
 // reading the line twice.
 void analyse_eight_pairs(const uint8_t* line, BlockAnalysis8& out);
+
+// The same for 32 pixels (96 bytes) of each line, sixteen blocks, with
+// AVX2: only for callers that checked avx2_tier_available().
+void analyse_sixteen_blocks(const uint8_t* upper, const uint8_t* lower, BlockAnalysis16& out);
+void analyse_sixteen_pairs(const uint8_t* line, BlockAnalysis16& out);
 
 // Haar bands of kSimdBlocks blocks: [colour][band], colour R, G, B and
 // band LL, LH, HL, HH.
@@ -52,7 +64,8 @@ inline BlockBands bands_of(const BlockBands8& blocks, unsigned k) {
     return {colour(kR), colour(kG), colour(kB)};
 }
 
-inline BlockAnalysis block_of(const BlockAnalysis8& blocks, unsigned k) {
+template <unsigned Lanes>
+inline BlockAnalysis block_of(const BlockAnalysisLanes<Lanes>& blocks, unsigned k) {
     return {blocks.sR[k],
             blocks.sG[k],
             blocks.sB[k],
@@ -70,13 +83,29 @@ inline BlockAnalysis block_of(const BlockAnalysis8& blocks, unsigned k) {
 }
 
 // Calls code(analysis) for every block of a line pair (or, with `lower`
-// equal to `line`, for every pixel pair of one line), in order: whole runs
-// of eight blocks through the SSSE3 analysis when available, the rest (and
-// an odd width's final block) through analyse_block().
-template <class Code>
+// equal to `line`, for every pixel pair of one line), in order: with Wide
+// (AVX2 callers only) runs of sixteen blocks through the AVX2 analysis,
+// then runs of eight through the SSSE3 analysis when available, the rest
+// (and an odd width's final block) through analyse_block().
+template <bool Wide = false, class Code>
 [[gnu::always_inline]] inline void walk_analysed(const uint8_t* line, const uint8_t* lower,
                                                  uint16_t width, Code&& code) {
     uint32_t left = pair_block_count(width);
+    if constexpr (Wide) {
+        BlockAnalysis16 sixteen;
+        for (; left >= kWideSimdBlocks; left -= kWideSimdBlocks) {
+            if (lower == line) {
+                analyse_sixteen_pairs(line, sixteen);
+            } else {
+                analyse_sixteen_blocks(line, lower, sixteen);
+            }
+            for (unsigned k = 0; k < kWideSimdBlocks; ++k) {
+                code(block_of(sixteen, k));
+            }
+            line += 2 * kPixelBytes * kWideSimdBlocks;
+            lower += 2 * kPixelBytes * kWideSimdBlocks;
+        }
+    }
     if (left >= kSimdBlocks && simd_analysis_available()) {
         BlockAnalysis8 eight;
         for (; left >= kSimdBlocks; left -= kSimdBlocks) {

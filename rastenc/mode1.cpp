@@ -54,21 +54,23 @@ inline void code_block(BitWriter& writer, Mode1Registers& regs, const BlockAnaly
     regs.detailV = qV;
 }
 
+template <bool Wide>
 [[gnu::always_inline]] inline int32_t encode_pair(const uint8_t* line, uint16_t stride,
                                                   uint8_t* out, uint16_t width) {
     BitWriter writer = bit_writer_start(out);
     Mode1Registers regs;
-    walk_analysed(line, line + stride, width, [&](const BlockAnalysis& block) {
+    walk_analysed<Wide>(line, line + stride, width, [&](const BlockAnalysis& block) {
         code_block(writer, regs, block, kTwoLineFieldBits);
     });
     return bit_writer_finish(writer);
 }
 
+template <bool Wide>
 [[gnu::always_inline]] inline int32_t encode_last_line(const uint8_t* line, uint8_t* out,
                                                        uint16_t width) {
     BitWriter writer = bit_writer_start(out);
     Mode1Registers regs;
-    walk_analysed(line, line, width, [&](const BlockAnalysis& block) {
+    walk_analysed<Wide>(line, line, width, [&](const BlockAnalysis& block) {
         code_block(writer, regs, block, kLastLineFieldBits);
     });
     return bit_writer_finish(writer);
@@ -78,19 +80,19 @@ inline void code_block(BitWriter& writer, Mode1Registers& regs, const BlockAnaly
 
 int32_t mode1_baseline(const uint8_t* line, uint16_t stride, uint8_t* out, uint16_t,
                        uint16_t width) {
-    return encode_pair(line, stride, out, width);
+    return encode_pair<false>(line, stride, out, width);
 }
 RASTENC_AVX2_TIER int32_t mode1_avx2(const uint8_t* line, uint16_t stride, uint8_t* out, uint16_t,
                                      uint16_t width) {
-    return encode_pair(line, stride, out, width);
+    return encode_pair<true>(line, stride, out, width);
 }
 int32_t mode1_last_line_baseline(const uint8_t* line, uint16_t, uint8_t* out, uint16_t,
                                  uint16_t width) {
-    return encode_last_line(line, out, width);
+    return encode_last_line<false>(line, out, width);
 }
 RASTENC_AVX2_TIER int32_t mode1_last_line_avx2(const uint8_t* line, uint16_t, uint8_t* out,
                                                uint16_t, uint16_t width) {
-    return encode_last_line(line, out, width);
+    return encode_last_line<true>(line, out, width);
 }
 
 }  // namespace rastenc

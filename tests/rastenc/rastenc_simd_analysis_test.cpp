@@ -1,6 +1,6 @@
-// The eight-block SSSE3 analysis, Haar split and NLS values against the
-// plain per-block functions, on random lines from a seed (printed on
-// failure) biased toward 0 and 255.
+// The eight-block SSSE3 analysis, Haar split and NLS values and the
+// sixteen-block AVX2 analysis against the plain per-block functions, on random lines from a seed
+// (printed on failure) biased toward 0 and 255.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 #include "rastenc/block_analysis.h"
 #include "rastenc/block_analysis_simd.h"
+#include "rastenc/encoder_tiers.h"
 #include "rastenc/haar.h"
 #include "rastenc/nls_values.h"
 
@@ -16,9 +17,9 @@ namespace {
 
 using namespace rastenc;
 
-std::vector<uint8_t> random_span(std::mt19937& rng) {
+std::vector<uint8_t> random_span(std::mt19937& rng, size_t bytes = 48) {
     std::uniform_int_distribution<int> byte(0, 255), pick(0, 3);
-    std::vector<uint8_t> v(48);
+    std::vector<uint8_t> v(bytes);
     for (uint8_t& x : v) {
         const int p = pick(rng);
         x = p == 0 ? 0 : p == 1 ? 255 : static_cast<uint8_t>(byte(rng));
@@ -56,6 +57,30 @@ TEST(RastencSimdAnalysis, SameQuantitiesAsThePlainAnalysis) {
         analyse_eight_blocks(upper.data(), lower.data(), pair);
         analyse_eight_pairs(upper.data(), single);
         for (unsigned k = 0; k < kSimdBlocks; ++k) {
+            const uint8_t* a = &upper[6 * k];
+            const uint8_t* c = &lower[6 * k];
+            expect_same(analyse_block(a, a + 3, c, c + 3), block_of(pair, k), seed, k);
+            expect_same(analyse_block(a, a + 3, a, a + 3), block_of(single, k), seed, k);
+        }
+        if (HasFailure()) {
+            return;
+        }
+    }
+}
+
+TEST(RastencSimdAnalysis, SixteenBlocksGiveThePlainQuantities) {
+    if (!avx2_tier_available()) {
+        GTEST_SKIP() << "no AVX2 on this processor";
+    }
+    std::mt19937 seeds(1220);
+    for (int round = 0; round < 10000; ++round) {
+        const uint32_t seed = seeds();
+        std::mt19937 rng(seed);
+        const std::vector<uint8_t> upper = random_span(rng, 96), lower = random_span(rng, 96);
+        BlockAnalysis16 pair{}, single{};
+        analyse_sixteen_blocks(upper.data(), lower.data(), pair);
+        analyse_sixteen_pairs(upper.data(), single);
+        for (unsigned k = 0; k < kWideSimdBlocks; ++k) {
             const uint8_t* a = &upper[6 * k];
             const uint8_t* c = &lower[6 * k];
             expect_same(analyse_block(a, a + 3, c, c + 3), block_of(pair, k), seed, k);

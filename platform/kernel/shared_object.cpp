@@ -1,11 +1,15 @@
 // Shared objects as files in $runtime/objects with open-file-description
 // locks: every holding process holds a read lock, and a closer that can turn
-// it into the write lock is the last user and removes the file. A creator
+// it into the write lock is the last user and takes the file away. A creator
 // holds the write lock while it sizes a new file, so a named file nobody
 // holds is one whose holders are gone. Opens of an object this process
-// already holds share that hold.
+// already holds share that hold. A small file taken away is renamed to a
+// spare of the process, still write-locked, and becomes the next new object
+// zero-filled; spares of processes that have ended are removed by the next
+// process to use the folder.
 #include "platform/kernel/shared_object.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -13,53 +17,52 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/base/paths.h"
 #include "platform/kernel/last_error.h"
 
 namespace platform {
 
+// A file of this process kept for reuse, write-locked, under a name no
+// object can have.
+struct Spare {
+    int fd = -1;
+    size_t size = 0;
+    std::string name;
+};
+
 // The objects folder of one runtime directory, open for lookups relative to
-// it, and the objects of it this process holds.
+// it, the objects of it this process holds, and the process's spares.
 struct ObjectsFolder {
     ObjectsFolder(int folderFd, uid_t ownerUid) : fd(folderFd), uid(ownerUid), owner(getpid()) {}
-    ~ObjectsFolder() { ::close(fd); }
+    ~ObjectsFolder();
     ObjectsFolder(const ObjectsFolder&) = delete;
     ObjectsFolder& operator=(const ObjectsFolder&) = delete;
 
-    std::shared_ptr<const HeldObject> find(const std::string& fileName) {
-        std::lock_guard guard(lock);
-        // A forked child must make holds of its own: it shares the
-        // parent's descriptions, and with them the parent's locks.
-        if (owner != getpid()) {
-            held.clear();
-            owner = getpid();
-        }
-        auto it = held.find(fileName);
-        return it != held.end() ? it->second.lock() : nullptr;
-    }
-    void remember(const std::string& fileName, const std::shared_ptr<const HeldObject>& object) {
-        std::lock_guard guard(lock);
-        auto& slot = held[fileName];
-        if (slot.expired()) {
-            slot = object;
-        }
-    }
-    void forget(const std::string& fileName) {
-        std::lock_guard guard(lock);
-        auto it = held.find(fileName);
-        if (it != held.end() && it->second.expired()) {
-            held.erase(it);
-        }
-    }
+    std::shared_ptr<const HeldObject> find(const std::string& fileName);
+    void remember(const std::string& fileName, const std::shared_ptr<const HeldObject>& object);
+    void forget(const std::string& fileName);
+    // Renames a file its last holder lets go of to a spare; false when it
+    // is not kept (too large, enough spares, or the rename failed).
+    bool keep_spare(int fileFd, size_t size, const std::string& fileName);
+    // A spare, or one with fd -1 when there is none.
+    Spare take_spare();
+    void return_spare(Spare spare);
 
     const int fd;
     const uid_t uid;
+
+private:
+    void adopt_after_fork();
     std::mutex lock;
     pid_t owner;
     std::unordered_map<std::string, std::weak_ptr<const HeldObject>> held;
+    std::vector<Spare> spares;
+    unsigned nextSpare = 0;
 };
 
 // This process's hold on an object: its open file description and lock.
@@ -86,6 +89,12 @@ constexpr size_t kMaxEncodedName = 200;
 // clears away a file that was going or gone; the rounds cover races with
 // several such files in a row.
 constexpr int kOpenRounds = 8;
+// Spares are the records of single requests; a few small ones cover a
+// client's requests without keeping much memory.
+constexpr size_t kMaxSpares = 4;
+constexpr size_t kMaxSpareBytes = 64 * 1024;
+constexpr char kSparePrefix[] = "spare.";
+alignas(64) constexpr char kZeros[kMaxSpareBytes] = {};
 
 // The folder of the current runtime directory, kept for the process (looked
 // up again when the runtime directory changes).
@@ -98,31 +107,6 @@ struct Namespace {
 Namespace& current_namespace() {
     static Namespace* n = new Namespace;  // used by objects closed at exit
     return *n;
-}
-
-std::shared_ptr<ObjectsFolder> objects_folder() {
-    const char* env = std::getenv("XDG_RUNTIME_DIR");
-    const std::string key = env != nullptr ? env : "";
-    Namespace& n = current_namespace();
-    std::lock_guard guard(n.lock);
-    if (n.folder && n.runtimeEnv == key) {
-        return n.folder;
-    }
-    std::string base = runtime_dir();
-    if (base.empty()) {
-        return nullptr;
-    }
-    std::string dir = base + "/objects";
-    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-        return nullptr;
-    }
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) {
-        return nullptr;
-    }
-    n.folder = std::make_shared<ObjectsFolder>(fd, getuid());
-    n.runtimeEnv = key;
-    return n.folder;
 }
 
 // Object names may hold any byte; file names keep letters and digits and
@@ -159,6 +143,55 @@ bool ofd_lock(int fd, short type, bool wait) {
             return false;
         }
     }
+}
+
+// A spare nobody holds belongs to a process that has ended. While the write
+// lock is held nobody else can hold or rename the file.
+void remove_dead_spares(int folderFd) {
+    DIR* dir = fdopendir(fcntl(folderFd, F_DUPFD_CLOEXEC, 0));
+    if (dir == nullptr) {
+        return;
+    }
+    while (dirent* entry = readdir(dir)) {
+        if (std::strncmp(entry->d_name, kSparePrefix, sizeof kSparePrefix - 1) != 0) {
+            continue;
+        }
+        int fd = openat(folderFd, entry->d_name, O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        struct stat st {};
+        if (fd >= 0 && ofd_lock(fd, F_WRLCK, false) && fstat(fd, &st) == 0 && st.st_nlink > 0) {
+            unlinkat(folderFd, entry->d_name, 0);
+        }
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    closedir(dir);
+}
+
+std::shared_ptr<ObjectsFolder> objects_folder() {
+    const char* env = std::getenv("XDG_RUNTIME_DIR");
+    const std::string key = env != nullptr ? env : "";
+    Namespace& n = current_namespace();
+    std::lock_guard guard(n.lock);
+    if (n.folder && n.runtimeEnv == key) {
+        return n.folder;
+    }
+    std::string base = runtime_dir();
+    if (base.empty()) {
+        return nullptr;
+    }
+    std::string dir = base + "/objects";
+    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+        return nullptr;
+    }
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        return nullptr;
+    }
+    remove_dead_spares(fd);
+    n.folder = std::make_shared<ObjectsFolder>(fd, getuid());
+    n.runtimeEnv = key;
+    return n.folder;
 }
 
 enum class Step { Done, Missing, Again, Denied };
@@ -216,8 +249,38 @@ Step open_existing(const ObjectsFolder& folder, const std::string& fileName, boo
 // The creator holds the write lock until the file has its size, so openers
 // wait for it; an opener that looked before the lock was taken has cleared
 // the file away, and the creator then starts again.
-Step create_exclusive(const ObjectsFolder& folder, const std::string& fileName, size_t size,
-                      int& out) {
+// A spare made into the new object: zero-filled at its size and given the
+// name while it stays held. Missing when the name was taken meanwhile.
+Step revive(ObjectsFolder& folder, Spare spare, const std::string& fileName, size_t size,
+            int& out) {
+    const auto length = static_cast<ssize_t>(size);
+    if (size <= kMaxSpareBytes && ftruncate(spare.fd, static_cast<off_t>(size)) == 0 &&
+        pwrite(spare.fd, kZeros, size, 0) == length && ofd_lock(spare.fd, F_RDLCK, false)) {
+        if (renameat2(folder.fd, spare.name.c_str(), folder.fd, fileName.c_str(),
+                      RENAME_NOREPLACE) == 0) {
+            out = spare.fd;
+            return Step::Done;
+        }
+        if (errno == EEXIST && ofd_lock(spare.fd, F_WRLCK, false)) {
+            folder.return_spare(std::move(spare));
+            return Step::Missing;
+        }
+    }
+    unlinkat(folder.fd, spare.name.c_str(), 0);
+    ::close(spare.fd);
+    return Step::Denied;
+}
+
+Step create_exclusive(ObjectsFolder& folder, const std::string& fileName, size_t size, int& out) {
+    if (size <= kMaxSpareBytes) {
+        Spare spare = folder.take_spare();
+        if (spare.fd >= 0) {
+            Step revived = revive(folder, std::move(spare), fileName, size, out);
+            if (revived != Step::Denied) {
+                return revived;
+            }
+        }
+    }
     int fd = openat(folder.fd, fileName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
                     0600);
     if (fd < 0) {
@@ -239,18 +302,102 @@ Step create_exclusive(const ObjectsFolder& folder, const std::string& fileName, 
 
 }  // namespace
 
+ObjectsFolder::~ObjectsFolder() {
+    for (const Spare& spare : spares) {
+        if (owner == getpid()) {
+            unlinkat(fd, spare.name.c_str(), 0);
+        }
+        ::close(spare.fd);
+    }
+    ::close(fd);
+}
+
+// A forked child must make holds and spares of its own: it shares the
+// parent's descriptions, and with them the parent's locks.
+void ObjectsFolder::adopt_after_fork() {
+    if (owner == getpid()) {
+        return;
+    }
+    held.clear();
+    for (const Spare& spare : spares) {
+        ::close(spare.fd);
+    }
+    spares.clear();
+    owner = getpid();
+}
+
+std::shared_ptr<const HeldObject> ObjectsFolder::find(const std::string& fileName) {
+    std::lock_guard guard(lock);
+    adopt_after_fork();
+    auto it = held.find(fileName);
+    return it != held.end() ? it->second.lock() : nullptr;
+}
+
+void ObjectsFolder::remember(const std::string& fileName,
+                             const std::shared_ptr<const HeldObject>& object) {
+    std::lock_guard guard(lock);
+    auto& slot = held[fileName];
+    if (slot.expired()) {
+        slot = object;
+    }
+}
+
+void ObjectsFolder::forget(const std::string& fileName) {
+    std::lock_guard guard(lock);
+    auto it = held.find(fileName);
+    if (it != held.end() && it->second.expired()) {
+        held.erase(it);
+    }
+}
+
+bool ObjectsFolder::keep_spare(int fileFd, size_t size, const std::string& fileName) {
+    std::lock_guard guard(lock);
+    adopt_after_fork();
+    if (size > kMaxSpareBytes || spares.size() >= kMaxSpares) {
+        return false;
+    }
+    std::string name = kSparePrefix + std::to_string(owner) + "." + std::to_string(nextSpare++);
+    if (renameat2(fd, fileName.c_str(), fd, name.c_str(), RENAME_NOREPLACE) != 0) {
+        return false;
+    }
+    spares.push_back({fileFd, size, std::move(name)});
+    return true;
+}
+
+Spare ObjectsFolder::take_spare() {
+    std::lock_guard guard(lock);
+    adopt_after_fork();
+    if (spares.empty()) {
+        return {};
+    }
+    Spare spare = std::move(spares.back());
+    spares.pop_back();
+    return spare;
+}
+
+void ObjectsFolder::return_spare(Spare spare) {
+    std::lock_guard guard(lock);
+    spares.push_back(std::move(spare));
+}
+
 HeldObject::~HeldObject() {
     // While another process holds the file the write lock fails at once and
-    // that holder removes it later. When two last holders close at the same
-    // moment neither removes it: the file is then unheld, and the next open
+    // that holder takes it away later. When two last holders close at the
+    // same moment neither does: the file is then unheld, and the next open
     // clears it away.
+    bool kept = false;
     if (folder) {
         if (ofd_lock(fd, F_WRLCK, false)) {
-            unlinkat(folder->fd, fileName.c_str(), 0);
+            kept = folder->keep_spare(fd, size, fileName);
+            if (!kept) {
+                unlinkat(folder->fd, fileName.c_str(), 0);
+            }
         }
         folder->forget(fileName);
     }
-    ::close(fd);
+    if (!kept) {
+        ::close(fd);
+    }
 }
 
 SharedFile::SharedFile(std::shared_ptr<const HeldObject> held, bool created)

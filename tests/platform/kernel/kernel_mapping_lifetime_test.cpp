@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -97,6 +98,49 @@ TEST(KernelMappingLifetime, RacingHoldersAlwaysGetAWholeObject) {
     }
     EXPECT_EQ(OpenFileMappingA(FILE_MAP_WRITE, FALSE, "fmap_race_l"), 0u);
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+// The bytes of a closed object never show through a later one, whatever
+// its name and size.
+TEST(KernelMappingLifetime, NewObjectsAreZeroFilledAtTheirOwnSize) {
+    PrivateRuntime runtime;
+    const struct {
+        const char* name;
+        DWORD bytes;
+    } kObjects[] = {{"fmap_a_l", 64}, {"fmap_b_l", 64}, {"fmap_c_l", 100}, {"fmap_d_l", 10}};
+    for (const auto& object : kObjects) {
+        HANDLE mapping = create(object.name, object.bytes);
+        EXPECT_EQ(GetLastError(), ERROR_SUCCESS) << object.name;
+        auto* view = static_cast<uint8_t*>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 0));
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(platform::view_size(view), object.bytes) << object.name;
+        for (DWORD i = 0; i < object.bytes; ++i) {
+            ASSERT_EQ(view[i], 0) << object.name << " byte " << i;
+        }
+        std::memset(view, 0xFF, object.bytes);
+        UnmapViewOfFile(view);
+        CloseHandle(mapping);
+        EXPECT_EQ(OpenFileMappingA(FILE_MAP_WRITE, FALSE, object.name), 0u);
+    }
+}
+
+// What an ended process kept for reuse is removed by the next process that
+// uses the folder.
+TEST(KernelMappingLifetime, AnEndedProcessLeavesNoFilesForTheNext) {
+    PrivateRuntime runtime;
+    auto inChild = [](auto body) {
+        pid_t child = fork();
+        if (child == 0) {
+            body();
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+    ASSERT_TRUE(inChild([] { CloseHandle(create("fmap_kept_l", 16)); }));
+    ASSERT_TRUE(inChild([] { OpenFileMappingA(FILE_MAP_WRITE, FALSE, "fmap_kept_l"); }));
+    EXPECT_TRUE(std::filesystem::is_empty(runtime.objects()));
 }
 
 }  // namespace

@@ -43,6 +43,27 @@ inline void put_bits(BitWriter& writer, uint32_t code, unsigned n) {
     writer.out += 4 * complete;
 }
 
+// Puts the low n bits of `code` as put_bits() does, but n may be 0 (code
+// 0), so that a unit present or not takes the same steps; only after a put
+// of at least one bit. An empty put with no pending bit stores the word
+// last completed again, in its place, as the stream may end here.
+inline void put_tail(BitWriter& writer, uint32_t code, unsigned n) {
+    writer.acc = (writer.acc << n) | code;
+    writer.used += n;
+    const unsigned complete = writer.used >> 5;
+    writer.used &= 31u;
+    const uint32_t big = __builtin_bswap32(static_cast<uint32_t>(writer.acc >> writer.used));
+    const bool again = (n | writer.used) == 0;
+    std::memcpy(writer.out - (again ? 4 : 0), &big, sizeof big);
+    writer.out += 4 * complete;
+}
+
+// Two codes, either or both perhaps empty, put as one tail unit.
+inline void put_tail_codes(BitWriter& writer, CodeEntry first, CodeEntry second) {
+    put_tail(writer, (static_cast<uint32_t>(first.code) << second.length) | second.code,
+             static_cast<unsigned>(first.length) + second.length);
+}
+
 inline void put_code(BitWriter& writer, CodeEntry entry) {
     put_bits(writer, entry.code, entry.length);
 }

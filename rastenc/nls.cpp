@@ -13,6 +13,7 @@
 //   Y: | 1 | yL-pY:9 | yH' :9 |  or  | 0 | yL-pY:9 | [ yH:7 ] |  ([ ] only when bright)
 //   U: | f | uL-pU:9 | [ uH/8:7 ] |,  V likewise
 // :9 and :7 name DiffCode9 and DiffCode7; "/" truncates toward zero here.
+#include <array>
 #include <cstdint>
 
 #include "rastenc/bit_writer.h"
@@ -31,18 +32,54 @@ struct NlsRegisters {
 inline CodeEntry diff9(int value) {
     return DiffCode9[static_cast<unsigned>(value) & 511u];
 }
-inline CodeEntry diff7(int value) {
-    return DiffCode7[static_cast<unsigned>(value) & 127u];
+
+// Codes of detail values, so that a component's values take the same steps
+// whatever it codes (content with mixed detail costs no mispredicted
+// branches): DiffCode9, then DiffCode7, then the empty code of a value left
+// out.
+inline constexpr unsigned kCode7Base = 512;
+inline constexpr unsigned kOmittedIndex = 640;
+
+consteval std::array<CodeEntry, kOmittedIndex + 1> make_value_codes() {
+    std::array<CodeEntry, kOmittedIndex + 1> codes{};
+    for (unsigned i = 0; i < 512; ++i) {
+        codes[i] = DiffCode9[i];
+    }
+    for (unsigned i = 0; i < 128; ++i) {
+        codes[kCode7Base + i] = DiffCode7[i];
+    }
+    codes[kOmittedIndex] = {0, 0};
+    return codes;
 }
 
-// Codes one colour difference of a line-pair block.
-inline void code_chroma(BitWriter& writer, const NlsComponent& c, int& previous) {
-    if (c.detail != 0) {
-        put_flagged_codes(writer, 1, diff9(c.mean - previous), diff7(c.value[0]));
-        put_codes(writer, diff7(c.value[1]), diff7(c.value[2]));
-    } else {
-        put_flagged(writer, 0, diff9(c.mean - previous));
-    }
+inline constexpr auto kValueCodes = make_value_codes();
+
+// How a component's values are coded: index = base + (value & mask).
+struct ValueCoding {
+    unsigned base, mask;
+};
+inline constexpr ValueCoding kFull9 = {0, 511}, kCoded7 = {kCode7Base, 127},
+                             kOmitted = {kOmittedIndex, 0};
+inline constexpr ValueCoding kLuminanceCoding[2][2] = {{kOmitted, kCoded7}, {kFull9, kFull9}};
+inline constexpr ValueCoding kChromaCoding[2] = {kOmitted, kCoded7};
+
+inline CodeEntry value_code(ValueCoding coding, int value) {
+    return kValueCodes[coding.base + (static_cast<unsigned>(value) & coding.mask)];
+}
+
+// Luminance values: DiffCode9 with detail, DiffCode7 in a bright block
+// without, else none.
+inline ValueCoding luminance_coding(const NlsComponent& y) {
+    return kLuminanceCoding[y.detail][y.mean > kBrightAbove ? 1 : 0];
+}
+
+// Codes one component of a line-pair block: the flag, the mean and the
+// first value as one unit, the other two values (perhaps none) as a tail.
+inline void code_component(BitWriter& writer, const NlsComponent& c, ValueCoding coding,
+                           int& previous) {
+    put_flagged_codes(writer, static_cast<unsigned>(c.detail), diff9(c.mean - previous),
+                      value_code(coding, c.value[0]));
+    put_tail_codes(writer, value_code(coding, c.value[1]), value_code(coding, c.value[2]));
     previous = c.mean;
 }
 
@@ -50,28 +87,17 @@ inline void code_chroma(BitWriter& writer, const NlsComponent& c, int& previous)
 // a call per block.
 [[gnu::always_inline]] inline void code_block(BitWriter& writer, NlsRegisters& regs,
                                               const NlsValues& block) {
-    const NlsComponent& y = block.y;
-    if (y.detail != 0) {
-        put_flagged_codes(writer, 1, diff9(y.mean - regs.y), diff9(y.value[0]));
-        put_codes(writer, diff9(y.value[1]), diff9(y.value[2]));
-    } else if (y.mean > kBrightAbove) {
-        put_flagged_codes(writer, 0, diff9(y.mean - regs.y), diff7(y.value[0]));
-        put_codes(writer, diff7(y.value[1]), diff7(y.value[2]));
-    } else {
-        put_flagged(writer, 0, diff9(y.mean - regs.y));
-    }
-    regs.y = y.mean;
-    code_chroma(writer, block.u, regs.u);
-    code_chroma(writer, block.v, regs.v);
+    code_component(writer, block.y, luminance_coding(block.y), regs.y);
+    code_component(writer, block.u, kChromaCoding[block.u.detail], regs.u);
+    code_component(writer, block.v, kChromaCoding[block.v.detail], regs.v);
 }
 
-// Codes one colour difference of a last-line pair.
-inline void code_chroma_pair(BitWriter& writer, const NlsComponent& c, int& previous) {
-    if (c.detail != 0) {
-        put_flagged_codes(writer, 1, diff9(c.mean - previous), diff7(c.value[1]));
-    } else {
-        put_flagged(writer, 0, diff9(c.mean - previous));
-    }
+// Codes one component of a last-line pair: the flag, the mean and the
+// high value (perhaps none) as one unit.
+inline void code_pair_component(BitWriter& writer, const NlsComponent& c, ValueCoding coding,
+                                int& previous) {
+    put_flagged_codes(writer, static_cast<unsigned>(c.detail), diff9(c.mean - previous),
+                      value_code(coding, c.value[1]));
     previous = c.mean;
 }
 
@@ -80,17 +106,9 @@ inline void code_chroma_pair(BitWriter& writer, const NlsComponent& c, int& prev
 // values (index 1) and LH and HH are 0. Forced inline, as code_block().
 [[gnu::always_inline]] inline void code_pair(BitWriter& writer, NlsRegisters& regs,
                                              const NlsValues& pair) {
-    const NlsComponent& y = pair.y;
-    if (y.detail != 0) {
-        put_flagged_codes(writer, 1, diff9(y.mean - regs.y), diff9(y.value[1]));
-    } else if (y.mean > kBrightAbove) {
-        put_flagged_codes(writer, 0, diff9(y.mean - regs.y), diff7(y.value[1]));
-    } else {
-        put_flagged(writer, 0, diff9(y.mean - regs.y));
-    }
-    regs.y = y.mean;
-    code_chroma_pair(writer, pair.u, regs.u);
-    code_chroma_pair(writer, pair.v, regs.v);
+    code_pair_component(writer, pair.y, luminance_coding(pair.y), regs.y);
+    code_pair_component(writer, pair.u, kChromaCoding[pair.u.detail], regs.u);
+    code_pair_component(writer, pair.v, kChromaCoding[pair.v.detail], regs.v);
 }
 
 [[gnu::always_inline]] inline int32_t encode_pair(const uint8_t* line, uint16_t stride,

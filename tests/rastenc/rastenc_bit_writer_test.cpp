@@ -1,7 +1,9 @@
-// The bit writer against hand-written bit strings.
+// The bit writer against hand-written bit strings and, for tails, a bit
+// string built one bit at a time.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,6 +70,38 @@ TEST(RastencBitWriter, FlaggedCodeEqualsTwoPuts) {
     }
     EXPECT_EQ(rastenc::bit_writer_finish(a), rastenc::bit_writer_finish(b));
     EXPECT_EQ(joined, separate);
+}
+
+// Random runs of units and tails (empty ones included, at every pending
+// count), from a seed printed on failure: the same bits as the string
+// built bit by bit, and no store beyond the last word.
+TEST(RastencBitWriter, TailsEqualTheirBits) {
+    std::mt19937 seeds(3301);
+    for (int round = 0; round < 5000; ++round) {
+        const uint32_t seed = seeds();
+        std::mt19937 rng(seed);
+        std::uniform_int_distribution<unsigned> count(1, 40), unit(1, 32), tail(0, 32);
+        std::vector<uint8_t> out(200, 0xEE);
+        BitWriter writer = rastenc::bit_writer_start(out.data());
+        std::string expected;
+        for (unsigned i = count(rng); i > 0; --i) {
+            const bool isTail = !expected.empty() && (rng() & 1) != 0;
+            const unsigned n = isTail ? ((rng() & 1) != 0 ? 0 : tail(rng)) : unit(rng);
+            const uint32_t code = n == 0 ? 0 : static_cast<uint32_t>(rng()) >> (32 - n);
+            if (isTail) {
+                rastenc::put_tail(writer, code, n);
+            } else {
+                rastenc::put_bits(writer, code, n);
+            }
+            for (unsigned b = n; b > 0; --b) {
+                expected += ((code >> (b - 1)) & 1) != 0 ? '1' : '0';
+            }
+        }
+        expected.append((32 - expected.size() % 32) % 32, '0');
+        const int32_t n = rastenc::bit_writer_finish(writer);
+        ASSERT_EQ(bit_string(out, n), expected) << "seed " << seed;
+        ASSERT_EQ(out[n], 0xEE) << "seed " << seed << ": stored past the last word";
+    }
 }
 
 }  // namespace

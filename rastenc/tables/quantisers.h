@@ -2,6 +2,8 @@
 // to levels, as threshold lists and as expanded level arrays.
 #pragma once
 
+#include <cstddef>
+
 #include "rastenc/tables/table_build.h"
 
 namespace rastenc {
@@ -73,8 +75,10 @@ inline constexpr auto DetailQuantV = expand_thresholds<-255, 255>(kDetailQuantVT
 inline constexpr int kQuantCentre = 255;
 
 // Level of a signed colour-difference index in -255..255.
+// Indexed from the centre with the signed index widened first, so that the
+// offset folds into the address.
 constexpr uint8_t quant_level(const std::array<uint8_t, 511>& quantiser, int index) {
-    return quantiser[static_cast<std::size_t>(index + kQuantCentre)];
+    return (quantiser.data() + kQuantCentre)[static_cast<std::ptrdiff_t>(index)];
 }
 
 }  // namespace rastenc

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -186,6 +187,80 @@ void BM_GetErrorKeptMapping(benchmark::State& state) {
     });
 }
 
+// 16 client processes, as the service's clients are, rather than threads of
+// one process (which share one address space and contend on mapping it).
+// Each measures its own requests into a shared table.
+template <typename Request>
+void measure_processes(benchmark::State& state, Request request) {
+    constexpr size_t kClients = 16;
+    constexpr size_t kRequests = 1000;
+    constexpr size_t kBytes = kClients * kRequests * sizeof(double);
+    void* shared = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED) {
+        state.SkipWithError("no shared table");
+        return;
+    }
+    auto* table = static_cast<double*>(shared);
+    std::vector<double> micros;
+    for (auto _ : state) {
+        std::vector<pid_t> clients;
+        for (size_t c = 0; c < kClients; ++c) {
+            pid_t pid = fork();
+            if (pid == 0) {
+                bool ok = true;
+                for (size_t i = 0; i < kRequests; ++i) {
+                    auto start = Clock::now();
+                    ok = request() && ok;
+                    table[c * kRequests + i] =
+                        std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+                }
+                _exit(ok ? 0 : 1);
+            }
+            clients.push_back(pid);
+        }
+        for (pid_t pid : clients) {
+            int status = 0;
+            waitpid(pid, &status, 0);
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+                state.SkipWithError("request failed");
+            }
+        }
+        micros.insert(micros.end(), table, table + kClients * kRequests);
+    }
+    munmap(shared, kBytes);
+    std::sort(micros.begin(), micros.end());
+    auto at = [&](double q) { return micros[static_cast<size_t>(q * (micros.size() - 1))]; };
+    state.counters["p50_us"] = at(0.5);
+    state.counters["p99_us"] = at(0.99);
+}
+
+void BM_GetErrorProcesses(benchmark::State& state) {
+    HWND hwnd = service().hwnd;
+    measure_processes(state, [hwnd] {
+        uint32_t code = 0;
+        return ksvctl::GetError(hwnd, 0, code) == 1;
+    });
+}
+
+void BM_GetPortInfoProcesses(benchmark::State& state) {
+    HWND hwnd = service().hwnd;
+    measure_processes(state, [hwnd] {
+        std::vector<uint8_t> context;
+        return ksvctl::GetPortInfo(hwnd, 0, context) == 1;
+    });
+}
+
+void BM_UnixSocketEchoProcesses(benchmark::State& state) {
+    const Echo& e = echo();
+    measure_processes(state, [&e] {
+        static int fd = e.connect_client();
+        char request[kRequestBytes] = {};
+        char reply[kReplyBytes];
+        return send(fd, request, sizeof request, MSG_NOSIGNAL) == sizeof request &&
+               recv(fd, reply, sizeof reply, MSG_WAITALL) == sizeof reply;
+    });
+}
+
 // A request without mappings: what the message layer adds to the echo.
 void BM_SetError(benchmark::State& state) {
     HWND hwnd = service().hwnd;
@@ -212,6 +287,9 @@ BENCHMARK(BM_GetError)->Threads(1)->Threads(16)->UseRealTime();
 BENCHMARK(BM_GetPortInfo)->Threads(1)->Threads(16)->UseRealTime();
 BENCHMARK(BM_GetErrorKeptMapping)->Threads(1)->Threads(16)->UseRealTime();
 BENCHMARK(BM_SetError)->Threads(1)->Threads(16)->UseRealTime();
+BENCHMARK(BM_UnixSocketEchoProcesses)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_GetErrorProcesses)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_GetPortInfoProcesses)->Iterations(3)->UseRealTime();
 
 }  // namespace
 

@@ -1,6 +1,6 @@
-// AVX2 analysis of sixteen 2x2 blocks for Modes 1 and 2: the SSSE3
-// eight-block analysis with each 128-bit lane doing the work for eight
-// blocks. Lane 0 holds blocks 0..7, lane 1 blocks 8..15, so the byte
+// AVX2 analysis of sixteen 2x2 blocks for Modes 1 and 2, their Haar bands
+// for LS and their NLS values: the SSSE3 eight-block forms with each 128-bit lane doing
+// the work for eight blocks. Lane 0 holds blocks 0..7, lane 1 blocks 8..15, so the byte
 // shuffles stay within their lanes and the stored quantities are in block
 // order.
 #include <immintrin.h>
@@ -8,6 +8,7 @@
 #include <array>
 
 #include "rastenc/block_analysis_simd.h"
+#include "rastenc/nls_values.h"
 
 namespace rastenc {
 namespace {
@@ -133,6 +134,72 @@ __attribute__((target("avx2"))) inline void store_analysis(BlockAnalysis16& out,
     store(out.v8, truncate<3>(dv));
 }
 
+// The four Haar bands of one colour byte of the sixteen blocks.
+struct Bands {
+    __m256i ll, lh, hl, hh;
+};
+
+__attribute__((target("avx2"))) inline Bands haar(const Span& up, const Span& down,
+                                                  unsigned channel) {
+    const __m256i a = gather(up, channel), b = gather(up, channel + kPixelBytes);
+    const __m256i c = gather(down, channel), d = gather(down, channel + kPixelBytes);
+    const __m256i top = _mm256_srai_epi16(_mm256_add_epi16(a, b), 1);
+    const __m256i bottom = _mm256_srai_epi16(_mm256_add_epi16(c, d), 1);
+    const __m256i topDiff = _mm256_sub_epi16(a, b), bottomDiff = _mm256_sub_epi16(c, d);
+    return {_mm256_srai_epi16(_mm256_add_epi16(top, bottom), 1), _mm256_sub_epi16(top, bottom),
+            _mm256_srai_epi16(_mm256_add_epi16(topDiff, bottomDiff), 1),
+            _mm256_sub_epi16(topDiff, bottomDiff)};
+}
+
+// All bits set in each lane where |x| > limit, else none.
+__attribute__((target("avx2"))) inline __m256i beyond(__m256i x, int16_t limit) {
+    return _mm256_cmpgt_epi16(_mm256_abs_epi16(x), _mm256_set1_epi16(limit));
+}
+
+__attribute__((target("avx2"))) inline __m256i select(__m256i mask, __m256i yes, __m256i no) {
+    return _mm256_or_si256(_mm256_and_si256(mask, yes), _mm256_andnot_si256(mask, no));
+}
+
+__attribute__((target("avx2"))) inline void store_chroma(int16_t (&to)[5][kWideSimdBlocks],
+                                                         __m256i ll, __m256i lh, __m256i hl,
+                                                         __m256i hh) {
+    store(to[0], truncate<1>(ll));
+    store(to[1], _mm256_and_si256(
+                     _mm256_or_si256(_mm256_or_si256(beyond(lh, 7), beyond(hl, 7)), beyond(hh, 15)),
+                     _mm256_set1_epi16(1)));
+    store(to[2], truncate<3>(lh));
+    store(to[3], truncate<3>(hl));
+    store(to[4], truncate<4>(hh));
+}
+
+// Luminance of one band's R, G and B values, as rct_y().
+__attribute__((target("avx2"))) inline __m256i rct_y16(__m256i rv, __m256i gv, __m256i bv) {
+    return _mm256_srai_epi16(_mm256_add_epi16(_mm256_add_epi16(rv, bv), _mm256_add_epi16(gv, gv)),
+                             2);
+}
+
+// Stores the NLS values of the sixteen blocks with bands r, g and b.
+__attribute__((target("avx2"))) inline void store_nls(NlsValues16& out, const Bands& r,
+                                                      const Bands& g, const Bands& b) {
+    const __m256i yLL = rct_y16(r.ll, g.ll, b.ll), yLH = rct_y16(r.lh, g.lh, b.lh);
+    const __m256i yHL = rct_y16(r.hl, g.hl, b.hl);
+    const __m256i rh = _mm256_srai_epi16(r.hh, 1), bh = _mm256_srai_epi16(b.hh, 1);
+    const __m256i yHH = _mm256_srai_epi16(_mm256_add_epi16(_mm256_add_epi16(g.hh, rh), bh), 1);
+    const __m256i bright = _mm256_cmpgt_epi16(yLL, _mm256_set1_epi16(kBrightAbove));
+    store(out.value[0][0], yLL);
+    store(out.value[0][1],
+          _mm256_and_si256(
+              _mm256_or_si256(_mm256_or_si256(beyond(yLH, 3), beyond(yHL, 3)), beyond(yHH, 3)),
+              _mm256_set1_epi16(1)));
+    store(out.value[0][2], select(bright, yLH, truncate<2>(yLH)));
+    store(out.value[0][3], select(bright, yHL, truncate<2>(yHL)));
+    store(out.value[0][4], select(bright, truncate<1>(yHH), truncate<2>(yHH)));
+    store_chroma(out.value[1], _mm256_sub_epi16(b.ll, g.ll), _mm256_sub_epi16(b.lh, g.lh),
+                 _mm256_sub_epi16(b.hl, g.hl), _mm256_sub_epi16(_mm256_add_epi16(bh, bh), g.hh));
+    store_chroma(out.value[2], _mm256_sub_epi16(r.ll, g.ll), _mm256_sub_epi16(r.lh, g.lh),
+                 _mm256_sub_epi16(r.hl, g.hl), _mm256_sub_epi16(_mm256_add_epi16(rh, rh), g.hh));
+}
+
 }  // namespace
 
 __attribute__((target("avx2"))) void analyse_sixteen_blocks(const uint8_t* upper,
@@ -166,6 +233,36 @@ __attribute__((target("avx2"))) void analyse_sixteen_pairs(const uint8_t* line,
         _mm256_add_epi16(_mm256_add_epi16(diff[kG], truncate<1>(diff[kR])), truncate<1>(diff[kB])));
     const __m256i zero = _mm256_setzero_si256();
     store_analysis(out, sum[kR], sum[kG], sum[kB], zero, gh, zero);
+}
+
+__attribute__((target("avx2"))) void haar_sixteen_blocks(const uint8_t* upper, const uint8_t* lower,
+                                                         BlockBands16& out) {
+    const Span up = load_span(upper), down = load_span(lower);
+    for (unsigned channel = 0; channel < kPixelBytes; ++channel) {
+        const Bands bands = haar(up, down, channel);
+        store(out.band[channel][0], bands.ll);
+        store(out.band[channel][1], bands.lh);
+        store(out.band[channel][2], bands.hl);
+        store(out.band[channel][3], bands.hh);
+    }
+}
+
+__attribute__((target("avx2"))) void nls_sixteen_blocks(const uint8_t* upper, const uint8_t* lower,
+                                                        NlsValues16& out) {
+    const Span up = load_span(upper), down = load_span(lower);
+    store_nls(out, haar(up, down, kR), haar(up, down, kG), haar(up, down, kB));
+}
+
+// A pair split as the block whose lower line repeats the upper one.
+__attribute__((target("avx2"))) void nls_sixteen_pairs(const uint8_t* line, NlsValues16& out) {
+    const Span span = load_span(line);
+    const auto split = [&](unsigned channel) __attribute__((target("avx2"))) {
+        const __m256i a = gather(span, channel), b = gather(span, channel + kPixelBytes);
+        const __m256i zero = _mm256_setzero_si256();
+        return Bands{_mm256_srai_epi16(_mm256_add_epi16(a, b), 1), zero, _mm256_sub_epi16(a, b),
+                     zero};
+    };
+    store_nls(out, split(kR), split(kG), split(kB));
 }
 
 }  // namespace rastenc

@@ -47,16 +47,25 @@ void analyse_eight_pairs(const uint8_t* line, BlockAnalysis8& out);
 void analyse_sixteen_blocks(const uint8_t* upper, const uint8_t* lower, BlockAnalysis16& out);
 void analyse_sixteen_pairs(const uint8_t* line, BlockAnalysis16& out);
 
-// Haar bands of kSimdBlocks blocks: [colour][band], colour R, G, B and
+// Haar bands of Lanes blocks: [colour][band], colour R, G, B and
 // band LL, LH, HL, HH.
-struct BlockBands8 {
-    int16_t band[3][4][kSimdBlocks];
+template <unsigned Lanes>
+struct BlockBandsLanes {
+    int16_t band[3][4][Lanes];
 };
+
+using BlockBands8 = BlockBandsLanes<kSimdBlocks>;
+using BlockBands16 = BlockBandsLanes<kWideSimdBlocks>;
 
 // Haar bands of the blocks of the 16 pixels at `upper` and at `lower`.
 void haar_eight_blocks(const uint8_t* upper, const uint8_t* lower, BlockBands8& out);
 
-inline BlockBands bands_of(const BlockBands8& blocks, unsigned k) {
+// The same for sixteen blocks (32 pixels) with AVX2: only for callers that
+// checked avx2_tier_available().
+void haar_sixteen_blocks(const uint8_t* upper, const uint8_t* lower, BlockBands16& out);
+
+template <unsigned Lanes>
+inline BlockBands bands_of(const BlockBandsLanes<Lanes>& blocks, unsigned k) {
     const auto colour = [&](unsigned c) {
         return HaarBands{blocks.band[c][0][k], blocks.band[c][1][k], blocks.band[c][2][k],
                          blocks.band[c][3][k]};
@@ -133,10 +142,21 @@ template <bool Wide = false, class Code>
 
 // Calls code(bands) for every 2x2 block of a line pair, in order, as
 // walk_analysed() does for the block analysis.
-template <class Code>
+template <bool Wide = false, class Code>
 [[gnu::always_inline]] inline void walk_bands(const uint8_t* line, const uint8_t* lower,
                                               uint16_t width, Code&& code) {
     uint32_t left = pair_block_count(width);
+    if constexpr (Wide) {
+        BlockBands16 sixteen;
+        for (; left >= kWideSimdBlocks; left -= kWideSimdBlocks) {
+            haar_sixteen_blocks(line, lower, sixteen);
+            for (unsigned k = 0; k < kWideSimdBlocks; ++k) {
+                code(bands_of(sixteen, k));
+            }
+            line += 2 * kPixelBytes * kWideSimdBlocks;
+            lower += 2 * kPixelBytes * kWideSimdBlocks;
+        }
+    }
     if (left >= kSimdBlocks && simd_analysis_available()) {
         BlockBands8 eight;
         for (; left >= kSimdBlocks; left -= kSimdBlocks) {

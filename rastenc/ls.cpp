@@ -46,12 +46,13 @@ inline void code_block(BitWriter& writer, LsRegisters& regs, const BlockBands& s
     regs = {yLL, uLL, vLL};
 }
 
+template <bool Wide>
 [[gnu::always_inline]] inline int32_t encode_pair(const uint8_t* line, uint16_t stride,
                                                   uint8_t* out, uint16_t width) {
     BitWriter writer = bit_writer_start(out);
     LsRegisters regs;
-    walk_bands(line, line + stride, width,
-               [&](const BlockBands& bands) { code_block(writer, regs, bands); });
+    walk_bands<Wide>(line, line + stride, width,
+                     [&](const BlockBands& bands) { code_block(writer, regs, bands); });
     return bit_writer_finish(writer);
 }
 
@@ -74,11 +75,11 @@ inline void code_block(BitWriter& writer, LsRegisters& regs, const BlockBands& s
 }  // namespace
 
 int32_t ls_baseline(const uint8_t* line, uint16_t stride, uint8_t* out, uint16_t, uint16_t width) {
-    return encode_pair(line, stride, out, width);
+    return encode_pair<false>(line, stride, out, width);
 }
 RASTENC_AVX2_TIER int32_t ls_avx2(const uint8_t* line, uint16_t stride, uint8_t* out, uint16_t,
                                   uint16_t width) {
-    return encode_pair(line, stride, out, width);
+    return encode_pair<true>(line, stride, out, width);
 }
 int32_t ls_last_line_baseline(const uint8_t* line, uint16_t, uint8_t* out, uint16_t,
                               uint16_t width) {

@@ -52,11 +52,15 @@ inline NlsValues nls_values(const BlockBands& s) {
             nls_chroma(s.r.ll - s.g.ll, s.r.lh - s.g.lh, s.r.hl - s.g.hl, 2 * rh - s.g.hh)};
 }
 
-// The same for eight blocks: [component][quantity][block], component Y, U,
+// The same for Lanes blocks: [component][quantity][block], component Y, U,
 // V and quantity mean, detail, value 0, 1, 2.
-struct NlsValues8 {
-    int16_t value[3][5][kSimdBlocks];
+template <unsigned Lanes>
+struct NlsValuesLanes {
+    int16_t value[3][5][Lanes];
 };
+
+using NlsValues8 = NlsValuesLanes<kSimdBlocks>;
+using NlsValues16 = NlsValuesLanes<kWideSimdBlocks>;
 
 void nls_eight_blocks(const uint8_t* upper, const uint8_t* lower, NlsValues8& out);
 
@@ -64,7 +68,13 @@ void nls_eight_blocks(const uint8_t* upper, const uint8_t* lower, NlsValues8& ou
 // as the block whose lower line repeats the upper one.
 void nls_eight_pairs(const uint8_t* line, NlsValues8& out);
 
-inline NlsValues nls_values_of(const NlsValues8& blocks, unsigned k) {
+// The same for sixteen blocks or pairs (32 pixels) with AVX2: only for
+// callers that checked avx2_tier_available().
+void nls_sixteen_blocks(const uint8_t* upper, const uint8_t* lower, NlsValues16& out);
+void nls_sixteen_pairs(const uint8_t* line, NlsValues16& out);
+
+template <unsigned Lanes>
+inline NlsValues nls_values_of(const NlsValuesLanes<Lanes>& blocks, unsigned k) {
     const auto component = [&](unsigned c) {
         const auto& q = blocks.value[c];
         return NlsComponent{q[0][k], q[1][k], {q[2][k], q[3][k], q[4][k]}};
@@ -75,10 +85,25 @@ inline NlsValues nls_values_of(const NlsValues8& blocks, unsigned k) {
 // Calls code(values) for every block of a line pair (or, with `lower` equal
 // to `line`, for every pixel pair of one line), in order, as walk_analysed()
 // does for the Mode 1 and 2 analysis.
-template <class Code>
+template <bool Wide = false, class Code>
 [[gnu::always_inline]] inline void walk_nls_values(const uint8_t* line, const uint8_t* lower,
                                                    uint16_t width, Code&& code) {
     uint32_t left = pair_block_count(width);
+    if constexpr (Wide) {
+        NlsValues16 sixteen;
+        for (; left >= kWideSimdBlocks; left -= kWideSimdBlocks) {
+            if (lower == line) {
+                nls_sixteen_pairs(line, sixteen);
+            } else {
+                nls_sixteen_blocks(line, lower, sixteen);
+            }
+            for (unsigned k = 0; k < kWideSimdBlocks; ++k) {
+                code(nls_values_of(sixteen, k));
+            }
+            line += 2 * kPixelBytes * kWideSimdBlocks;
+            lower += 2 * kPixelBytes * kWideSimdBlocks;
+        }
+    }
     if (left >= kSimdBlocks && simd_analysis_available()) {
         NlsValues8 eight;
         for (; left >= kSimdBlocks; left -= kSimdBlocks) {

@@ -124,6 +124,31 @@ TEST(RastencSimdAnalysis, SameBandsAsThePlainSplit) {
     }
 }
 
+TEST(RastencSimdAnalysis, SixteenBlocksGiveThePlainBands) {
+    if (!avx2_tier_available()) {
+        GTEST_SKIP() << "no AVX2 on this processor";
+    }
+    std::mt19937 seeds(1221);
+    for (int round = 0; round < 10000; ++round) {
+        const uint32_t seed = seeds();
+        std::mt19937 rng(seed);
+        const std::vector<uint8_t> upper = random_span(rng, 96), lower = random_span(rng, 96);
+        BlockBands16 sixteen{};
+        haar_sixteen_blocks(upper.data(), lower.data(), sixteen);
+        for (unsigned k = 0; k < kWideSimdBlocks; ++k) {
+            const uint8_t* a = &upper[6 * k];
+            const uint8_t* c = &lower[6 * k];
+            const BlockBands plain = block_bands(a, a + 3, c, c + 3), fast = bands_of(sixteen, k);
+            expect_same(plain.r, fast.r, seed, k);
+            expect_same(plain.g, fast.g, seed, k);
+            expect_same(plain.b, fast.b, seed, k);
+        }
+        if (HasFailure()) {
+            return;
+        }
+    }
+}
+
 void expect_same(const NlsComponent& plain, const NlsComponent& fast, uint32_t seed, unsigned k) {
     EXPECT_EQ(plain.mean, fast.mean) << "seed " << seed << " block " << k;
     EXPECT_EQ(plain.detail, fast.detail) << "seed " << seed << " block " << k;
@@ -149,6 +174,38 @@ TEST(RastencSimdAnalysis, SameNlsValuesAsThePlainDerivation) {
             const uint8_t* c = &lower[6 * k];
             const NlsValues plain = nls_values(block_bands(a, a + 3, c, c + 3));
             const NlsValues fast = nls_values_of(eight, k);
+            expect_same(plain.y, fast.y, seed, k);
+            expect_same(plain.u, fast.u, seed, k);
+            expect_same(plain.v, fast.v, seed, k);
+            const NlsValues plainPair = nls_values(block_bands(a, a + 3, a, a + 3));
+            const NlsValues fastPair = nls_values_of(pairs, k);
+            expect_same(plainPair.y, fastPair.y, seed, k);
+            expect_same(plainPair.u, fastPair.u, seed, k);
+            expect_same(plainPair.v, fastPair.v, seed, k);
+        }
+        if (HasFailure()) {
+            return;
+        }
+    }
+}
+
+TEST(RastencSimdAnalysis, SixteenBlocksGiveThePlainNlsValues) {
+    if (!avx2_tier_available()) {
+        GTEST_SKIP() << "no AVX2 on this processor";
+    }
+    std::mt19937 seeds(1222);
+    for (int round = 0; round < 10000; ++round) {
+        const uint32_t seed = seeds();
+        std::mt19937 rng(seed);
+        const std::vector<uint8_t> upper = random_span(rng, 96), lower = random_span(rng, 96);
+        NlsValues16 sixteen{}, pairs{};
+        nls_sixteen_blocks(upper.data(), lower.data(), sixteen);
+        nls_sixteen_pairs(upper.data(), pairs);
+        for (unsigned k = 0; k < kWideSimdBlocks; ++k) {
+            const uint8_t* a = &upper[6 * k];
+            const uint8_t* c = &lower[6 * k];
+            const NlsValues plain = nls_values(block_bands(a, a + 3, c, c + 3));
+            const NlsValues fast = nls_values_of(sixteen, k);
             expect_same(plain.y, fast.y, seed, k);
             expect_same(plain.u, fast.u, seed, k);
             expect_same(plain.v, fast.v, seed, k);

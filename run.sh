@@ -84,7 +84,7 @@ demo)
     export KSV_BUILD_DIR=$top/build/plain KSV_DEMO_OUT=$top/build/demo
     mkdir -p "$KSV_DEMO_OUT"
     for script in tools/demo/*.sh; do
-        [[ -x $script ]] || continue
+        [[ -f $script && -x $script ]] || continue
         echo "== $(basename "$script" .sh) =="
         "$script"
         echo
@@ -94,7 +94,7 @@ bench)
     ensure_packages
     build_release
     for program in build/release/bench/*; do
-        [[ -x $program ]] || continue
+        [[ -f $program && -x $program ]] || continue
         echo "== $(basename "$program") =="
         "$program" "${@:2}"
     done

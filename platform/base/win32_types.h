@@ -38,6 +38,27 @@ using HMENU = uint32_t;
 using HGLOBAL = uint32_t;
 using HFILE = int32_t;
 
+// The geometry records USER and GDI share.
+struct POINT {
+    LONG x;
+    LONG y;
+};
+static_assert(sizeof(POINT) == 8);
+
+struct SIZE {
+    LONG cx;
+    LONG cy;
+};
+static_assert(sizeof(SIZE) == 8);
+
+struct RECT {
+    LONG left;
+    LONG top;
+    LONG right;
+    LONG bottom;
+};
+static_assert(sizeof(RECT) == 16);
+
 inline constexpr BOOL TRUE = 1;
 inline constexpr BOOL FALSE = 0;
 inline constexpr HANDLE INVALID_HANDLE_VALUE = 0xFFFFFFFFu;

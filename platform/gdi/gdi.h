@@ -29,26 +29,6 @@ constexpr BYTE GetBValue(COLORREF c) {
     return static_cast<BYTE>(c >> 16);
 }
 
-struct POINT {
-    LONG x;
-    LONG y;
-};
-static_assert(sizeof(POINT) == 8);
-
-struct SIZE {
-    LONG cx;
-    LONG cy;
-};
-static_assert(sizeof(SIZE) == 8);
-
-struct RECT {
-    LONG left;
-    LONG top;
-    LONG right;
-    LONG bottom;
-};
-static_assert(sizeof(RECT) == 16);
-
 inline constexpr int LF_FACESIZE = 32;
 
 #pragma pack(push, 1)

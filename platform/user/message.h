@@ -3,11 +3,6 @@
 
 #include "platform/base/win32_types.h"
 
-struct POINT {
-    LONG x;
-    LONG y;
-};
-
 struct MSG {
     HWND hwnd;
     UINT message;

@@ -24,8 +24,12 @@ std::array<std::atomic<size_t>, static_cast<size_t>(ObjectKind::Count)> live{};
 
 }  // namespace
 
-Object::Object(ObjectKind k) : kind(k) { ++live[static_cast<size_t>(k)]; }
-Object::~Object() { --live[static_cast<size_t>(kind)]; }
+Object::Object(ObjectKind k) : kind(k) {
+    ++live[static_cast<size_t>(k)];
+}
+Object::~Object() {
+    --live[static_cast<size_t>(kind)];
+}
 
 uint32_t add_handle(std::shared_ptr<Object> object) {
     Table& t = table();
@@ -65,6 +69,8 @@ bool remove_handle(uint32_t handle, ObjectKind kind) {
     return true;
 }
 
-size_t live_objects(ObjectKind kind) { return live[static_cast<size_t>(kind)].load(); }
+size_t live_objects(ObjectKind kind) {
+    return live[static_cast<size_t>(kind)].load();
+}
 
 }  // namespace platform

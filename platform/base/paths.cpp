@@ -30,7 +30,7 @@ bool make_dirs(const std::string& path) {
             }
         }
     }
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -73,7 +73,7 @@ std::string runtime_dir() {
     if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
         return {};
     }
-    struct stat st{};
+    struct stat st {};
     if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() ||
         (st.st_mode & 0777) != 0700) {
         return {};

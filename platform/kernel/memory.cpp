@@ -38,7 +38,9 @@ std::shared_ptr<Block> block_of(HGLOBAL memory) {
 
 }  // namespace
 
-HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) { return allocate(flags, bytes); }
+HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) {
+    return allocate(flags, bytes);
+}
 
 LPVOID GlobalLock(HGLOBAL memory) {
     auto block = block_of(memory);
@@ -66,10 +68,18 @@ HGLOBAL GlobalFree(HGLOBAL memory) {
     return platform::remove_handle(memory, platform::ObjectKind::Memory) ? 0 : memory;
 }
 
-HLOCAL LocalAlloc(UINT flags, DWORD bytes) { return allocate(flags, bytes); }
-LPVOID LocalLock(HLOCAL memory) { return GlobalLock(memory); }
-BOOL LocalUnlock(HLOCAL memory) { return GlobalUnlock(memory); }
-HLOCAL LocalFree(HLOCAL memory) { return GlobalFree(memory); }
+HLOCAL LocalAlloc(UINT flags, DWORD bytes) {
+    return allocate(flags, bytes);
+}
+LPVOID LocalLock(HLOCAL memory) {
+    return GlobalLock(memory);
+}
+BOOL LocalUnlock(HLOCAL memory) {
+    return GlobalUnlock(memory);
+}
+HLOCAL LocalFree(HLOCAL memory) {
+    return GlobalFree(memory);
+}
 
 INT MulDiv(INT number, INT numerator, INT denominator) {
     if (denominator == 0) {
@@ -79,7 +89,8 @@ INT MulDiv(INT number, INT numerator, INT denominator) {
     int64_t half = (denominator < 0 ? -static_cast<int64_t>(denominator) : denominator) / 2;
     bool negative = (product < 0) != (denominator < 0);
     int64_t magnitude = (product < 0 ? -product : product) + half;
-    int64_t quotient = magnitude / (denominator < 0 ? -static_cast<int64_t>(denominator) : denominator);
+    int64_t quotient =
+        magnitude / (denominator < 0 ? -static_cast<int64_t>(denominator) : denominator);
     int64_t result = negative ? -quotient : quotient;
     if (result > INT32_MAX || result < INT32_MIN) {
         return -1;

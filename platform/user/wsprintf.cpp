@@ -43,7 +43,8 @@ INT wvsprintfA(LPSTR output, LPCSTR format, va_list arguments) {
         switch (*p) {
             case 'd':
             case 'i':
-                std::snprintf(piece, sizeof piece, (conversion + "d").c_str(), va_arg(arguments, int));
+                std::snprintf(piece, sizeof piece, (conversion + "d").c_str(),
+                              va_arg(arguments, int));
                 break;
             case 'u':
             case 'x':
@@ -52,7 +53,8 @@ INT wvsprintfA(LPSTR output, LPCSTR format, va_list arguments) {
                               va_arg(arguments, unsigned int));
                 break;
             case 'c':
-                std::snprintf(piece, sizeof piece, (conversion + "c").c_str(), va_arg(arguments, int));
+                std::snprintf(piece, sizeof piece, (conversion + "c").c_str(),
+                              va_arg(arguments, int));
                 break;
             case 's': {
                 const char* text = va_arg(arguments, const char*);

@@ -37,7 +37,7 @@ TEST(Paths, RuntimeDirIsPrivate) {
     setenv("XDG_RUNTIME_DIR", base, 1);
     std::string dir = platform::runtime_dir();
     ASSERT_EQ(dir, std::string(base) + "/ksvmgr");
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(stat(dir.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     chmod(dir.c_str(), 0755);

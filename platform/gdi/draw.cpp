@@ -1,4 +1,5 @@
 // Lines and shapes: drawn through the pen and brush, or added to an open path.
+#include <algorithm>
 #include <cmath>
 
 #include "platform/gdi/objects.h"
@@ -55,6 +56,13 @@ void ellipse_beziers(double l, double t, double r, double b, Geometry::Pt* start
                                   {cx - kx, b}, {cx, b},      {cx + kx, b}, {r, cy + ky},
                                   {r, cy},      {r, cy - ky}, {cx + kx, t}, {cx, t}};
     std::copy(pts, pts + 12, out);
+}
+
+// Box corners beyond the layer's drawing range stop at its edge, so that
+// the one-short edges of Rectangle and Ellipse cannot overflow.
+LONG box_edge(int v) {
+    constexpr LONG kEdge = 1 << 28;
+    return std::clamp<LONG>(v, -kEdge, kEdge);
 }
 
 }  // namespace
@@ -143,8 +151,8 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
     if (!dc) {
         return FALSE;
     }
-    const LONG l = std::min(left, right), r = std::max(left, right);
-    const LONG t = std::min(top, bottom), b = std::max(top, bottom);
+    const LONG l = box_edge(std::min(left, right)), r = box_edge(std::max(left, right));
+    const LONG t = box_edge(std::min(top, bottom)), b = box_edge(std::max(top, bottom));
     // The pen runs through the outer pixels; the inside stops one short of
     // the right and bottom edges.
     const POINT corners[4] = {{l, t}, {r - 1, t}, {r - 1, b - 1}, {l, b - 1}};
@@ -174,8 +182,8 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
     if (!dc) {
         return FALSE;
     }
-    const double l = std::min(left, right), r = std::max(left, right) - 1;
-    const double t = std::min(top, bottom), b = std::max(top, bottom) - 1;
+    const double l = box_edge(std::min(left, right)), r = box_edge(std::max(left, right)) - 1;
+    const double t = box_edge(std::min(top, bottom)), b = box_edge(std::max(top, bottom)) - 1;
     Geometry::Pt start, quarters[12];
     ellipse_beziers(l, t, r, b, &start, quarters);
     Geometry g;

@@ -16,9 +16,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -89,6 +91,9 @@ constexpr size_t kMaxEncodedName = 200;
 // clears away a file that was going or gone; the rounds cover races with
 // several such files in a row.
 constexpr int kOpenRounds = 8;
+// Looks at a file that another process holds write-locked for a moment;
+// about 40 ms at the most.
+constexpr int kBusyRounds = 2000;
 // Spares are the records of single requests; a few small ones cover a
 // client's requests without keeping much memory.
 constexpr size_t kMaxSpares = 4;
@@ -129,14 +134,17 @@ std::string encode(const char* name) {
     return out;
 }
 
-bool ofd_lock(int fd, short type, bool wait) {
+// Never waits: a holder of the write lock may itself be waiting on this
+// process (a last holder keeps its file write-locked as a spare), so a
+// blocking lock could deadlock across processes.
+bool ofd_lock(int fd, short type) {
     struct flock lock {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
     lock.l_start = 0;
     lock.l_len = 1;
     for (;;) {
-        if (fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock) == 0) {
+        if (fcntl(fd, F_OFD_SETLK, &lock) == 0) {
             return true;
         }
         if (errno != EINTR) {
@@ -158,7 +166,7 @@ void remove_dead_spares(int folderFd) {
         }
         int fd = openat(folderFd, entry->d_name, O_RDWR | O_CLOEXEC | O_NOFOLLOW);
         struct stat st {};
-        if (fd >= 0 && ofd_lock(fd, F_WRLCK, false) && fstat(fd, &st) == 0 && st.st_nlink > 0) {
+        if (fd >= 0 && ofd_lock(fd, F_WRLCK) && fstat(fd, &st) == 0 && st.st_nlink > 0) {
             unlinkat(folderFd, entry->d_name, 0);
         }
         if (fd >= 0) {
@@ -194,45 +202,51 @@ std::shared_ptr<ObjectsFolder> objects_folder() {
     return n.folder;
 }
 
-enum class Step { Done, Missing, Again, Denied };
+enum class Step { Done, Missing, Busy, Again, Denied };
 
 // The file under the name, held. A write lock taken at once means nobody
 // holds it: a file left by holders that died (or let go at the same
 // moment), or one its last holder has just removed; either way it is gone.
 // While this lock is held nobody else can remove or hold the file, so the
 // name still refers to it when it is still linked.
-Step open_existing(const ObjectsFolder& folder, const std::string& fileName, bool wait, int& out,
+Step open_existing(const ObjectsFolder& folder, const std::string& fileName, int& out,
                    size_t& size) {
     int fd = openat(folder.fd, fileName.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
         return errno == ENOENT ? Step::Missing : Step::Denied;
     }
     struct stat st {};
-    if (ofd_lock(fd, F_WRLCK, false)) {
+    if (ofd_lock(fd, F_WRLCK)) {
         if (fstat(fd, &st) == 0 && st.st_nlink > 0) {
             unlinkat(folder.fd, fileName.c_str(), 0);
         }
         ::close(fd);
         return Step::Again;
     }
-    // A writer now is a creator still sizing the file, its last holder or a
-    // clearer removing it. A creator waits for it (the link count then says
-    // whether the file stayed); a plain open finds the object not made yet
-    // or gone, rather than stall behind another process.
+    // A writer now is a creator still sizing the file, its last holder
+    // turning it into a spare, or a clearer removing it: all brief. The
+    // caller decides whether to look again (a creator) or to find the
+    // object not made yet or gone (a plain open).
     if (errno != EAGAIN && errno != EACCES) {
         ::close(fd);
         return Step::Denied;
     }
-    if (!ofd_lock(fd, F_RDLCK, wait)) {
+    if (!ofd_lock(fd, F_RDLCK)) {
         const bool busy = errno == EAGAIN || errno == EACCES;
         ::close(fd);
-        return busy ? Step::Missing : Step::Denied;
+        return busy ? Step::Busy : Step::Denied;
     }
+    // The file may have become a spare, or a spare revived under another
+    // name, since it was opened: it is the object only while the name still
+    // refers to it.
+    struct stat named {};
     if (fstat(fd, &st) != 0) {
         ::close(fd);
         return Step::Denied;
     }
-    if (st.st_nlink == 0) {
+    if (st.st_nlink == 0 ||
+        fstatat(folder.fd, fileName.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        named.st_ino != st.st_ino || named.st_dev != st.st_dev) {
         ::close(fd);
         return Step::Again;
     }
@@ -246,8 +260,8 @@ Step open_existing(const ObjectsFolder& folder, const std::string& fileName, boo
 }
 
 // A new object under the name; Missing when the name was taken meanwhile.
-// The creator holds the write lock until the file has its size, so openers
-// wait for it; an opener that looked before the lock was taken has cleared
+// The creator holds the write lock until the file has its size, so creating
+// openers look again; an opener that looked before the lock was taken has cleared
 // the file away, and the creator then starts again.
 // A spare made into the new object: zero-filled at its size and given the
 // name while it stays held. Missing when the name was taken meanwhile.
@@ -255,13 +269,13 @@ Step revive(ObjectsFolder& folder, Spare spare, const std::string& fileName, siz
             int& out) {
     const auto length = static_cast<ssize_t>(size);
     if (size <= kMaxSpareBytes && ftruncate(spare.fd, static_cast<off_t>(size)) == 0 &&
-        pwrite(spare.fd, kZeros, size, 0) == length && ofd_lock(spare.fd, F_RDLCK, false)) {
+        pwrite(spare.fd, kZeros, size, 0) == length && ofd_lock(spare.fd, F_RDLCK)) {
         if (renameat2(folder.fd, spare.name.c_str(), folder.fd, fileName.c_str(),
                       RENAME_NOREPLACE) == 0) {
             out = spare.fd;
             return Step::Done;
         }
-        if (errno == EEXIST && ofd_lock(spare.fd, F_WRLCK, false)) {
+        if (errno == EEXIST && ofd_lock(spare.fd, F_WRLCK)) {
             folder.return_spare(std::move(spare));
             return Step::Missing;
         }
@@ -287,11 +301,11 @@ Step create_exclusive(ObjectsFolder& folder, const std::string& fileName, size_t
         return errno == EEXIST ? Step::Missing : Step::Denied;
     }
     struct stat st {};
-    if (!ofd_lock(fd, F_WRLCK, false) || fstat(fd, &st) != 0 || st.st_nlink == 0) {
+    if (!ofd_lock(fd, F_WRLCK) || fstat(fd, &st) != 0 || st.st_nlink == 0) {
         ::close(fd);
         return Step::Again;
     }
-    if (ftruncate(fd, static_cast<off_t>(size)) != 0 || !ofd_lock(fd, F_RDLCK, false)) {
+    if (ftruncate(fd, static_cast<off_t>(size)) != 0 || !ofd_lock(fd, F_RDLCK)) {
         unlinkat(folder.fd, fileName.c_str(), 0);
         ::close(fd);
         return Step::Denied;
@@ -387,7 +401,7 @@ HeldObject::~HeldObject() {
     // clears it away.
     bool kept = false;
     if (folder) {
-        if (ofd_lock(fd, F_WRLCK, false)) {
+        if (ofd_lock(fd, F_WRLCK)) {
             kept = folder->keep_spare(fd, size, fileName);
             if (!kept) {
                 unlinkat(folder->fd, fileName.c_str(), 0);
@@ -427,6 +441,7 @@ std::unique_ptr<SharedFile> SharedFile::open(const char* kind, const char* name,
         folder->remember(fileName, held);
         return std::unique_ptr<SharedFile>(new SharedFile(std::move(held), created));
     };
+    int busyRounds = 0;
     for (int round = 0; round < kOpenRounds; ++round) {
         int fd = -1;
         if (createSize > 0) {
@@ -443,7 +458,18 @@ std::unique_ptr<SharedFile> SharedFile::open(const char* kind, const char* name,
             }
         }
         size_t size = 0;
-        Step found = open_existing(*folder, fileName, createSize > 0, fd, size);
+        Step found = open_existing(*folder, fileName, fd, size);
+        if (found == Step::Busy && createSize > 0 && busyRounds < kBusyRounds) {
+            // Another process is making or letting go of the file this
+            // moment: look again shortly, without counting a round.
+            ++busyRounds;
+            --round;
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+            continue;
+        }
+        if (found == Step::Busy) {
+            found = Step::Missing;
+        }
         if (found == Step::Done) {
             SetLastError(createSize > 0 ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
             return hold(fd, size, false);

@@ -111,6 +111,11 @@ TEST_F(GdiFill, HugeCoordinatesAreCutToThePage) {
     EXPECT_EQ(p.at(3, 3), kBlack) << "the diagonal through the page";
     Rectangle(p.dc, -2000000000, -2000000000, 2000000000, 2000000000);
     EXPECT_EQ(p.count(kRed), 256);
+    // Boxes at the very ends of the coordinate range draw nothing on the page.
+    Rectangle(p.dc, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN);
+    Ellipse(p.dc, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN);
+    Rectangle(p.dc, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX);
+    EXPECT_EQ(p.count(kRed), 256);
 }
 
 TEST_F(GdiFill, WidePensCoverTheirWidthAcrossTheLine) {

@@ -86,7 +86,7 @@ INT GetDateFormatA(LCID /*locale*/, DWORD flags, const SYSTEMTIME* date, LPCSTR 
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    char text[16];
+    char text[24];  // room for any WORD values, so no form can be cut short
     std::snprintf(text, sizeof text, "%04u/%02u/%02u", unsigned{t.wYear}, unsigned{t.wMonth},
                   unsigned{t.wDay});
     return answer(text, out, size);
@@ -106,7 +106,7 @@ INT GetTimeFormatA(LCID /*locale*/, DWORD flags, const SYSTEMTIME* time, LPCSTR 
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    char text[16];
+    char text[24];  // room for any WORD values, so no form can be cut short
     if ((flags & TIME_NOMINUTESORSECONDS) != 0) {
         std::snprintf(text, sizeof text, "%u", unsigned{t.wHour});
     } else if ((flags & TIME_NOSECONDS) != 0) {

@@ -71,7 +71,7 @@ int status_request(HWND service, const Args& a, bool whole) {
     LRESULT result = ask(reply);
     PrintResult(result);
     if (result == -1 && waits) {
-        const char* event = manual ? "KSVGetStatus" : "KSVGetStatus2";
+        const char* event = manual ? KSV_EVENT_STATUS : KSV_EVENT_STATUS2;
         std::printf("%s: %s\n", event,
                     WaitServiceEvent(event, wait) ? "signalled" : "not signalled");
         result = ask(reply);

@@ -116,6 +116,16 @@ void PrintSuspendReply(const std::vector<uint8_t>& bytes) {
                 r.modelClass);
 }
 
+void PrintErrorCodes() {
+#define KSVCTL_ERROR_LINE(code, meaning) std::printf("%u: %s\n", code, meaning);
+    KSV_ERROR_ROWS(KSVCTL_ERROR_LINE)
+#undef KSVCTL_ERROR_LINE
+#define KSVCTL_MANUAL_LINE(code, text) \
+    std::printf("manual %u: %s\n", static_cast<unsigned>(code), ToUtf8(text).c_str());
+    KSV_MANUAL_ERROR_TEXT_ROWS(KSVCTL_MANUAL_LINE)
+#undef KSVCTL_MANUAL_LINE
+}
+
 bool BuildLogSettings(const std::vector<const char*>& words, size_t from,
                       std::vector<uint8_t>& settings) {
     KsvLogSettings s{};

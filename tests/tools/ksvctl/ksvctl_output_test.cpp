@@ -244,4 +244,19 @@ TEST_F(KsvctlOnPrinter, SmallRepliesPrintWhatTheServiceAnswers) {
               (std::vector<std::string>{"port: LPT1", "port: 127.0.0.9"}));
 }
 
+TEST(KsvctlOutput, ErrorsListsEveryCodeWithoutAService) {
+    PrivateRuntime runtime;  // no service runs here
+    Printed printed = RunKsvctl({"errors"});
+    EXPECT_EQ(printed.exitCode, 0);
+    std::vector<std::string> codes;
+    for (const std::string& line : printed.lines) {
+        codes.push_back(line.substr(0, line.find(':')));
+    }
+    EXPECT_EQ(codes, (std::vector<std::string>{"2", "4", "5", "6", "8", "9", "10", "12", "13", "14",
+                                               "52", "manual 1", "manual 2", "manual 3", "manual 4",
+                                               "manual 5", "manual 6"}));
+    EXPECT_EQ(printed.fields["6"], "a port name names no port");
+    EXPECT_EQ(printed.fields["manual 6"], "\u5370\u5237\u4e2d\u3067\u3059\u3002");  // 印刷中です。
+}
+
 }  // namespace

@@ -1,7 +1,8 @@
 /* KsvPortContext: the service's whole 10715-byte record of one port, as
- * getportinfo copies it. Byte-packed. Addresses and handles in it (links,
- * timers, events, the network records) are the service's own and mean
- * nothing to a client; the fields below them are what a client reads.
+ * getportinfo copies it. Byte-packed. Addresses and handles in it (the
+ * neighbour links, timers, events, file and channel handles, the network
+ * records) are the service's own and mean nothing to a client; the name,
+ * counts, codes, flags and the embedded records are what a client reads.
  *
  * The fields before and after the embedded records are given once, as the
  * lists KSV_PORT_CONTEXT_HEAD_FIELDS and KSV_PORT_CONTEXT_TAIL_FIELDS, so

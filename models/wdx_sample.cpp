@@ -6,7 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "service/printer/model_library.h"
+#include "ksv/model_library.h"
+#include "ksv/printer_status.h"
+#include "ksv/status_codes.h"
 
 namespace {
 
@@ -37,9 +39,6 @@ constexpr ConditionText kConditions[] = {
 // Shift-JIS ideographic comma between the texts of several conditions.
 constexpr char kSeparator[] = "\x81\x41";
 
-constexpr uint32_t kListStatus = 107;
-constexpr uint32_t kSetStatus = 106;
-
 const char* condition_text(uint32_t code) {
     for (const ConditionText& row : kConditions) {
         if (row.code == code) {
@@ -60,19 +59,19 @@ void add(std::string& joined, uint32_t code) {
 
 // The texts of the conditions a list or set status names, joined; empty for
 // any other status.
-std::string conditions_of(const PrinterStatus& record) {
+std::string conditions_of(const KsvPrinterStatus& record) {
     std::string joined;
-    if ((record.status & 0xFFFFu) == kListStatus) {
-        const uint32_t count = record.statusListCount < PrinterStatus::kStatusList
+    if (KSV_IS_LIST_STATUS(record.status)) {
+        const uint32_t count = record.statusListCount < KSV_PRINTER_STATUS_LIST
                                    ? record.statusListCount
-                                   : static_cast<uint32_t>(PrinterStatus::kStatusList);
+                                   : KSV_PRINTER_STATUS_LIST;
         for (uint32_t i = 0; i < count; ++i) {
             add(joined, record.statusList[i]);
         }
-    } else if ((record.status & 0xFFu) == kSetStatus) {
-        for (uint32_t bit = 16; bit <= 22; ++bit) {
-            if ((record.status >> bit & 1u) != 0) {
-                add(joined, 40 + bit - 16);
+    } else if (KSV_IS_SET_STATUS(record.status)) {
+        for (uint32_t i = 0; i < KSV_SET_STATUS_CONDITIONS; ++i) {
+            if ((record.status >> (KSV_SET_STATUS_FIRST_BIT + i) & 1u) != 0) {
+                add(joined, KSV_SET_STATUS_FIRST_CONDITION + i);
             }
         }
     }
@@ -84,8 +83,8 @@ std::string conditions_of(const PrinterStatus& record) {
 // Answers 1 with the text in buffer, or 0 (buffer untouched) when the status
 // is not a list or set status, names no known condition, or the text does
 // not fit.
-extern "C" __attribute__((visibility("default"))) int32_t WDX_STDCALL
-WdxGetSimpleString(const PrinterStatus* record, char* buffer, uint32_t size) {
+extern "C" __attribute__((visibility("default"))) int32_t KSV_STDCALL
+WdxGetSimpleString(const KsvPrinterStatus* record, char* buffer, uint32_t size) {
     if (record == nullptr || buffer == nullptr) {
         return 0;
     }

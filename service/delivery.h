@@ -5,49 +5,23 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ksv/printer_status.h"
+#include "ksv/status_codes.h"
+#include "ksv/suspension.h"
 #include "platform/base/win32_types.h"
 #include "service/port_table.h"
 
-#pragma pack(push, 1)
-
-// Reply of suspend; bytes 12..16 and 18..19 are left as the client had them.
-struct SuspendReply {
-    uint32_t status;
-    uint32_t subStatus;
-    uint32_t paperSource;
-    uint8_t notWritten12[5];
-    uint8_t modelClass;
-    uint8_t notWritten18[2];
-};
-
-// What a client reports while it prints (resume and setmon).
-struct MonitorState {
-    uint32_t status;
-    uint32_t subStatus;
-    uint32_t paperSource;
-};
-
-#pragma pack(pop)
-
-static_assert(sizeof(SuspendReply) == 20);
-static_assert(offsetof(SuspendReply, status) == 0);
-static_assert(offsetof(SuspendReply, subStatus) == 4);
-static_assert(offsetof(SuspendReply, paperSource) == 8);
-static_assert(offsetof(SuspendReply, notWritten12) == 12);
-static_assert(offsetof(SuspendReply, modelClass) == 17);
-static_assert(offsetof(SuspendReply, notWritten18) == 18);
-static_assert(sizeof(MonitorState) == 12);
-static_assert(offsetof(MonitorState, status) == 0);
-static_assert(offsetof(MonitorState, subStatus) == 4);
-static_assert(offsetof(MonitorState, paperSource) == 8);
+// The records of suspend (reply) and of resume and setmon (input).
+using SuspendReply = KsvSuspendReply;
+using MonitorState = KsvMonitorState;
 
 // The model reply is written in the PrinterStatus layout, these bytes only.
-inline constexpr size_t kModelReplyBytes = 1380;
+inline constexpr size_t kModelReplyBytes = KSV_MODEL_REPLY_BYTES;
 
 // Statuses up to this one are no error; a suspended port shows them as
 // kPrintingStatus.
-inline constexpr uint32_t kLastNonErrorStatus = 23;
-inline constexpr uint32_t kPrintingStatus = 97;
+inline constexpr uint32_t kLastNonErrorStatus = KSV_LAST_NON_ERROR_STATUS;
+inline constexpr uint32_t kPrintingStatus = KSV_STATUS_PRINTING;
 
 // Which port a delivery request names: a key, or the manual port (opened
 // on demand).

@@ -5,15 +5,17 @@
 
 #include <cstdint>
 
+#include "ksv/service.h"
+
 using PortHandle = uint32_t;
 
-inline constexpr uint32_t kMaxPorts = 32;
-inline constexpr uint16_t kMaxOpenCount = 0x7FFF;
+inline constexpr uint32_t kMaxPorts = KSV_MAX_PORTS;
+inline constexpr uint16_t kMaxOpenCount = KSV_MAX_OPEN_COUNT;
 
 constexpr PortHandle MakePortHandle(uint16_t openCount, uint32_t portId) {
-    return (static_cast<uint32_t>(openCount) << 16) | (portId & 0xFFFF);
+    return (static_cast<uint32_t>(openCount) << 16) | KSV_PORT_ID_OF(portId);
 }
 
 constexpr uint32_t PortIdOfKey(uint32_t key) {
-    return key & 0xFFFF;
+    return KSV_PORT_ID_OF(key);
 }

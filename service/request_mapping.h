@@ -1,15 +1,19 @@
 // A client's named mapping, opened and mapped whole for one request and
-// released when the request returns. Handlers stay inside the view: they
-// ask for the bytes their record needs before touching it.
+// released when the request returns, and the mappings of one request as its
+// contract row names them. Handlers stay inside the view: a row's minimum
+// sizes are checked before the handler runs, and a handler asks for the
+// bytes of anything larger before touching it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "ksv/requests.h"
 #include "platform/base/win32_types.h"
 
 class RequestMapping {
 public:
+    // No name: a mapping the request does not use (never mapped).
     explicit RequestMapping(const char* name);
     ~RequestMapping();
     RequestMapping(const RequestMapping&) = delete;
@@ -29,4 +33,26 @@ private:
     HANDLE handle_ = 0;
     uint8_t* view_ = nullptr;
     size_t size_ = 0;
+};
+
+// The one or two mappings of a request, opened in the row's order. A
+// mapping the row uses only with a nonzero wParam is left unopened
+// otherwise.
+class RequestMappings {
+public:
+    RequestMappings(const KsvRequest& row, WPARAM wParam);
+
+    // True when every mapping opened is mapped and holds what its row asks:
+    // its minimum bytes, a text its NUL, a text buffer its NUL within the
+    // buffer. A mapping sized by the request's own capacity is checked by
+    // the handler, which reads that capacity.
+    bool ready() const;
+
+    RequestMapping& first() { return mappings_[0]; }
+    RequestMapping& second() { return mappings_[1]; }
+
+private:
+    const KsvRequest& row_;
+    WPARAM wParam_;
+    RequestMapping mappings_[2];
 };

@@ -1,11 +1,14 @@
-// Request handlers: mappings in, operation, mappings out.
+// Request dispatch from the contract's rows, and the port and error
+// handlers: mappings in, operation, mappings out.
 #include "service/requests.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <iterator>
+#include <utility>
 
-#include "platform/kernel/strings.h"
+#include "ksv/requests.h"
 #include "service/error_codes.h"
 #include "service/request_mapping.h"
 #include "service/status_requests.h"
@@ -13,19 +16,15 @@
 
 namespace {
 
-constexpr size_t kU32 = 4;
 // enumport never reports less than this many bytes needed.
 constexpr uint32_t kEnumMinimumNeeded = 5;
 
-LRESULT enum_port(ServiceState& s, WPARAM wParam, LPARAM) {
-    RequestMapping sizes("fmap_enumport_l");
-    if (!sizes.mapped() || sizes.record(kU32) == nullptr) {
-        return 0;
-    }
+LRESULT enum_port(ServiceState& s, RequestMappings& m, WPARAM wParam, LPARAM) {
+    RequestMapping& sizes = m.first();
+    RequestMapping& names = m.second();
     const uint32_t capacity = sizes.read_u32();
     const bool wantNames = wParam != 0;
-    RequestMapping names(wantNames ? "fmap_enumport_w" : nullptr);
-    if (wantNames && (!names.mapped() || names.record(capacity) == nullptr)) {
+    if (wantNames && names.record(capacity) == nullptr) {
         return 0;
     }
     uint32_t offset = 0;
@@ -48,39 +47,26 @@ LRESULT enum_port(ServiceState& s, WPARAM wParam, LPARAM) {
     return 1;
 }
 
-LRESULT add_port(ServiceState& s, WPARAM, LPARAM) {
-    RequestMapping in("fmap_addport_l");
-    const char* name = in.text();
-    return name != nullptr && AddPort(s.ports, name) ? 1 : 0;
+LRESULT add_port(ServiceState& s, RequestMappings& m, WPARAM, LPARAM) {
+    return AddPort(s.ports, m.first().text()) ? 1 : 0;
 }
 
-LRESULT delete_port(ServiceState& s, WPARAM, LPARAM) {
-    RequestMapping in("fmap_deleteport_l");
-    const char* name = in.text();
-    return name != nullptr && DeletePort(s.ports, name) ? 1 : 0;
+LRESULT delete_port(ServiceState& s, RequestMappings& m, WPARAM, LPARAM) {
+    return DeletePort(s.ports, m.first().text()) ? 1 : 0;
 }
 
-LRESULT port_open(ServiceState& s, WPARAM, LPARAM) {
-    RequestMapping in("fmap_portopen_l");
-    RequestMapping out("fmap_portopen_w");
-    const char* name = in.text();
-    if (name == nullptr || out.record(kU32) == nullptr) {
-        return 0;
-    }
-    PortHandle handle = OpenPort(s.ports, s.window, name);
-    out.write_u32(handle);
+LRESULT port_open(ServiceState& s, RequestMappings& m, WPARAM, LPARAM) {
+    PortHandle handle = OpenPort(s.ports, s.window, m.first().text());
+    m.second().write_u32(handle);
     return handle != 0 ? 1 : 0;
 }
 
-LRESULT port_close(ServiceState& s, WPARAM, LPARAM lParam) {
+LRESULT port_close(ServiceState& s, RequestMappings&, WPARAM, LPARAM lParam) {
     return ClosePort(s.ports, s.window, static_cast<uint32_t>(lParam));
 }
 
-LRESULT get_watch(ServiceState& s, WPARAM wParam, LPARAM) {
-    RequestMapping out("fmap_getwatch_l");
-    if (out.record(kU32) == nullptr) {
-        return 0;
-    }
+LRESULT get_watch(ServiceState& s, RequestMappings& m, WPARAM wParam, LPARAM) {
+    RequestMapping& out = m.first();
     out.write_u32(0);
     PortContext* c = FindPortByKey(s.ports, wParam);
     if (c == nullptr) {
@@ -90,50 +76,35 @@ LRESULT get_watch(ServiceState& s, WPARAM wParam, LPARAM) {
     return 1;
 }
 
-LRESULT set_log(ServiceState& s, WPARAM wParam, LPARAM) {
-    RequestMapping in("fmap_setlog_l");
-    const uint8_t* settings = in.record(sizeof(LogSettings));
-    if (settings == nullptr) {
-        return 0;
-    }
+LRESULT set_log(ServiceState& s, RequestMappings& m, WPARAM wParam, LPARAM) {
     PortContext* c = FindPortByKey(s.ports, wParam);
     if (c == nullptr) {
         return 0;
     }
-    std::memcpy(&c->logSettings, settings, sizeof(LogSettings));
+    std::memcpy(&c->logSettings, m.first().record(sizeof(LogSettings)), sizeof(LogSettings));
     return 1;
 }
 
-LRESULT get_log(ServiceState& s, WPARAM wParam, LPARAM) {
-    RequestMapping out("fmap_getlog_l");
-    uint8_t* settings = out.record(sizeof(LogSettings));
-    if (settings == nullptr) {
-        return 0;
-    }
+LRESULT get_log(ServiceState& s, RequestMappings& m, WPARAM wParam, LPARAM) {
     PortContext* c = FindPortByKey(s.ports, wParam);
     if (c == nullptr) {
         return 0;
     }
-    std::memcpy(settings, &c->logSettings, sizeof(LogSettings));
+    std::memcpy(m.first().record(sizeof(LogSettings)), &c->logSettings, sizeof(LogSettings));
     return 1;
 }
 
-LRESULT get_port_info(ServiceState& s, WPARAM wParam, LPARAM) {
-    RequestMapping out("fmap_getportinfo_l");
-    uint8_t* record = out.record(sizeof(PortContext));
-    if (record == nullptr) {
-        return 0;
-    }
+LRESULT get_port_info(ServiceState& s, RequestMappings& m, WPARAM wParam, LPARAM) {
     PortContext* c = wParam == kManualPortKey ? s.ports.manualPort : FindPortByKey(s.ports, wParam);
     if (c == nullptr) {
         return 0;
     }
     c->printerStatus.portIsLocal = c->isLocal;
-    std::memcpy(record, c, sizeof(PortContext));
+    std::memcpy(m.first().record(sizeof(PortContext)), c, sizeof(PortContext));
     return 1;
 }
 
-LRESULT set_error(ServiceState& s, WPARAM wParam, LPARAM lParam) {
+LRESULT set_error(ServiceState& s, RequestMappings&, WPARAM wParam, LPARAM lParam) {
     PortContext* c = FindPortByKey(s.ports, wParam);
     if (c == nullptr) {
         return 0;
@@ -142,30 +113,23 @@ LRESULT set_error(ServiceState& s, WPARAM wParam, LPARAM lParam) {
     return 1;
 }
 
-LRESULT get_error(ServiceState& s, WPARAM wParam, LPARAM) {
-    RequestMapping out("fmap_geterror_l");
-    if (out.record(kU32) == nullptr) {
-        return 0;
-    }
+LRESULT get_error(ServiceState& s, RequestMappings& m, WPARAM wParam, LPARAM) {
     PortContext* c = FindPortByKey(s.ports, wParam);
     if (c == nullptr) {
         return 0;
     }
-    out.write_u32(c->lastError);
+    m.first().write_u32(c->lastError);
     return 1;
 }
 
-LRESULT man_set_error(ServiceState& s, WPARAM, LPARAM lParam) {
+LRESULT man_set_error(ServiceState& s, RequestMappings&, WPARAM, LPARAM lParam) {
     RecordManualError(s.ports, static_cast<uint32_t>(lParam));
     return 1;
 }
 
-LRESULT man_get_error(ServiceState& s, WPARAM, LPARAM) {
-    RequestMapping text("fmap_mangeterror_w");
-    RequestMapping sizes("fmap_mangeterror_l");
-    if (!text.mapped() || sizes.record(kU32) == nullptr) {
-        return 0;
-    }
+LRESULT man_get_error(ServiceState& s, RequestMappings& m, WPARAM, LPARAM) {
+    RequestMapping& text = m.first();
+    RequestMapping& sizes = m.second();
     const uint32_t capacity = sizes.read_u32();
     uint8_t* out = text.record(capacity);
     if (out == nullptr) {
@@ -189,50 +153,87 @@ LRESULT man_get_error(ServiceState& s, WPARAM, LPARAM) {
     return static_cast<LRESULT>(manual->lastError);
 }
 
-LRESULT man_clear_error(ServiceState& s, WPARAM, LPARAM lParam) {
+LRESULT man_clear_error(ServiceState& s, RequestMappings&, WPARAM, LPARAM lParam) {
     return ClearManualError(s.ports, static_cast<uint32_t>(lParam)) ? 1 : 0;
 }
 
-LRESULT man_open(ServiceState& s, WPARAM, LPARAM) {
-    RequestMapping buffer("fmap_manopen_l");
-    char* name = reinterpret_cast<char*>(buffer.record(kPortNameBytes));
-    if (name == nullptr || std::memchr(name, 0, kPortNameBytes) == nullptr) {
-        return 0;
-    }
+LRESULT man_open(ServiceState& s, RequestMappings& m, WPARAM, LPARAM) {
+    char* name = reinterpret_cast<char*>(m.first().record(kPortNameBytes));
     return ManualOpen(s.ports, s.window, name) != 0 ? 1 : 0;
 }
 
-LRESULT man_close(ServiceState& s, WPARAM, LPARAM) {
+LRESULT man_close(ServiceState& s, RequestMappings&, WPARAM, LPARAM) {
     return ManualClose(s.ports, s.window);
 }
 
-constexpr std::array<RequestEntry, 25> kRequests = {{
-    {kRequestEnumPort, "enumport", enum_port},
-    {kRequestAddPort, "addport", add_port},
-    {kRequestDeletePort, "deleteport", delete_port},
-    {kRequestPortOpen, "portopen", port_open},
-    {kRequestPortClose, "portclose", port_close},
-    {kRequestSetWatch, "setwatch", SetWatchRequest},
-    {kRequestGetWatch, "getwatch", get_watch},
-    {kRequestSetLog, "setlog", set_log},
-    {kRequestGetLog, "getlog", get_log},
-    {kRequestGetPortInfo, "getportinfo", get_port_info},
-    {kRequestGetPrnInfo, "getprninfo", GetPrnInfoRequest},
-    {kRequestGetModel, "getmodel", GetModelRequest},
-    {kRequestStatusEvent, "statusevent", StatusEventRequest},
-    {kRequestSetError, "seterror", set_error},
-    {kRequestGetError, "geterror", get_error},
-    {kRequestSuspend, "suspend", SuspendRequest},
-    {kRequestResume, "resume", ResumeRequest},
-    {kRequestSetMon, "setmon", SetMonRequest},
-    {kRequestManSetError, "manseterror", man_set_error},
-    {kRequestManGetError, "mangeterror", man_get_error},
-    {kRequestManClearError, "manclearerror", man_clear_error},
-    {kRequestManOpen, "manopen", man_open},
-    {kRequestManClose, "manclose", man_close},
-    {kRequestManPrnInfo, "manprninfo", ManPrnInfoRequest},
-    {kRequestGetBPrnInfo, "getbprninfo", GetBPrnInfoRequest},
-}};
+// What the service does for each request code, once its mappings hold what
+// the request's row asks for.
+using RequestOperation = LRESULT (*)(ServiceState&, RequestMappings&, WPARAM, LPARAM);
+
+struct Operation {
+    UINT message;
+    RequestOperation run;
+};
+
+constexpr Operation kOperations[] = {
+    {KSV_REQ_ENUMPORT, enum_port},
+    {KSV_REQ_ADDPORT, add_port},
+    {KSV_REQ_DELETEPORT, delete_port},
+    {KSV_REQ_PORTOPEN, port_open},
+    {KSV_REQ_PORTCLOSE, port_close},
+    {KSV_REQ_SETWATCH, SetWatchRequest},
+    {KSV_REQ_GETWATCH, get_watch},
+    {KSV_REQ_SETLOG, set_log},
+    {KSV_REQ_GETLOG, get_log},
+    {KSV_REQ_GETPORTINFO, get_port_info},
+    {KSV_REQ_GETPRNINFO, GetPrnInfoRequest},
+    {KSV_REQ_GETMODEL, GetModelRequest},
+    {KSV_REQ_STATUSEVENT, StatusEventRequest},
+    {KSV_REQ_SETERROR, set_error},
+    {KSV_REQ_GETERROR, get_error},
+    {KSV_REQ_SUSPEND, SuspendRequest},
+    {KSV_REQ_RESUME, ResumeRequest},
+    {KSV_REQ_SETMON, SetMonRequest},
+    {KSV_REQ_MANSETERROR, man_set_error},
+    {KSV_REQ_MANGETERROR, man_get_error},
+    {KSV_REQ_MANCLEARERROR, man_clear_error},
+    {KSV_REQ_MANOPEN, man_open},
+    {KSV_REQ_MANCLOSE, man_close},
+    {KSV_REQ_MANPRNINFO, ManPrnInfoRequest},
+    {KSV_REQ_GETBPRNINFO, GetBPrnInfoRequest},
+};
+
+constexpr KsvRequest kRows[] = {KSV_REQUEST_ROWS(KSV_REQUEST_ROW)};
+static_assert(std::size(kOperations) == std::size(kRows), "one operation per request");
+
+constexpr RequestOperation operation_of(UINT message) {
+    for (const Operation& o : kOperations) {
+        if (o.message == message) {
+            return o.run;
+        }
+    }
+    return nullptr;
+}
+
+// The handler of row `Row`: opens and checks the row's mappings, then runs
+// the operation of its code.
+template <size_t Row>
+LRESULT dispatch(ServiceState& s, WPARAM wParam, LPARAM lParam) {
+    constexpr RequestOperation run = operation_of(kRows[Row].message);
+    static_assert(run != nullptr, "every request of the contract has its operation");
+    RequestMappings mappings(kRows[Row], wParam);
+    if (!mappings.ready()) {
+        return 0;
+    }
+    return run(s, mappings, wParam, lParam);
+}
+
+template <size_t... Rows>
+constexpr std::array<RequestEntry, sizeof...(Rows)> entries(std::index_sequence<Rows...>) {
+    return {{{kRows[Rows].message, kRows[Rows].token, dispatch<Rows>}...}};
+}
+
+constexpr auto kRequests = entries(std::make_index_sequence<std::size(kRows)>());
 
 }  // namespace
 

@@ -4,95 +4,60 @@
 #include <cstring>
 
 #include "service/delivery.h"
-#include "service/request_mapping.h"
 #include "service/watch.h"
 
 namespace {
 
-LRESULT printer_information(ServiceState& s, const char* mapping, PortChoice port) {
-    RequestMapping out(mapping);
-    uint8_t* reply = out.record(sizeof(PrinterStatus));
-    if (reply == nullptr) {
-        return 0;
-    }
-    return ReadPrinterInformation(s.ports, s.window, port, reply);
-}
-
-LRESULT model(ServiceState& s, const char* mapping, PortChoice port) {
-    RequestMapping out(mapping);
-    uint8_t* reply = out.record(kModelReplyBytes);
-    if (reply == nullptr) {
-        return 0;
-    }
-    return ReadModel(s.ports, s.window, port, reply);
-}
-
-// Reads the MonitorState of `mapping`; false when it is missing or short.
-bool monitor_state(const char* mapping, MonitorState& state) {
-    RequestMapping in(mapping);
-    const uint8_t* record = in.record(sizeof(MonitorState));
-    if (record == nullptr) {
-        return false;
-    }
-    std::memcpy(&state, record, sizeof state);
-    return true;
+MonitorState monitor_state(const RequestMapping& in) {
+    MonitorState state;
+    std::memcpy(&state, in.record(sizeof state), sizeof state);
+    return state;
 }
 
 }  // namespace
 
-LRESULT SetWatchRequest(ServiceState& s, WPARAM wParam, LPARAM lParam) {
+LRESULT SetWatchRequest(ServiceState& s, RequestMappings&, WPARAM wParam, LPARAM lParam) {
     return SetWatch(s.ports, s.window, wParam, static_cast<uint32_t>(lParam));
 }
 
-LRESULT GetPrnInfoRequest(ServiceState& s, WPARAM wParam, LPARAM) {
-    return printer_information(s, "fmap_getprninfo_l", PortChoice{false, wParam});
+LRESULT GetPrnInfoRequest(ServiceState& s, RequestMappings& m, WPARAM wParam, LPARAM) {
+    return ReadPrinterInformation(s.ports, s.window, PortChoice{false, wParam},
+                                  m.first().record(sizeof(PrinterStatus)));
 }
 
-LRESULT ManPrnInfoRequest(ServiceState& s, WPARAM, LPARAM) {
-    return printer_information(s, "fmap_manprninfo_l", PortChoice{true, 0});
+LRESULT ManPrnInfoRequest(ServiceState& s, RequestMappings& m, WPARAM, LPARAM) {
+    return ReadPrinterInformation(s.ports, s.window, PortChoice{true, 0},
+                                  m.first().record(sizeof(PrinterStatus)));
 }
 
-LRESULT GetModelRequest(ServiceState& s, WPARAM wParam, LPARAM) {
-    return model(s, "fmap_getmodel_l", PortChoice{false, wParam});
+LRESULT GetModelRequest(ServiceState& s, RequestMappings& m, WPARAM wParam, LPARAM) {
+    return ReadModel(s.ports, s.window, PortChoice{false, wParam},
+                     m.first().record(kModelReplyBytes));
 }
 
-LRESULT GetBPrnInfoRequest(ServiceState& s, WPARAM, LPARAM) {
-    return model(s, "fmap_getbprninfo_l", PortChoice{true, 0});
+LRESULT GetBPrnInfoRequest(ServiceState& s, RequestMappings& m, WPARAM, LPARAM) {
+    return ReadModel(s.ports, s.window, PortChoice{true, 0}, m.first().record(kModelReplyBytes));
 }
 
-LRESULT StatusEventRequest(ServiceState& s, WPARAM wParam, LPARAM) {
+LRESULT StatusEventRequest(ServiceState& s, RequestMappings&, WPARAM wParam, LPARAM) {
     return CreateStatusEvent(s.ports, wParam);
 }
 
-LRESULT SuspendRequest(ServiceState& s, WPARAM, LPARAM) {
-    RequestMapping name("fmap_suspend_w");
-    RequestMapping out("fmap_suspend_l");
-    const char* text = name.text();
-    uint8_t* record = out.record(sizeof(SuspendReply));
-    if (text == nullptr || record == nullptr) {
-        return 0;
-    }
+LRESULT SuspendRequest(ServiceState& s, RequestMappings& m, WPARAM, LPARAM) {
+    uint8_t* record = m.second().record(sizeof(SuspendReply));
     SuspendReply reply;
     std::memcpy(&reply, record, sizeof reply);
-    const int result = Suspend(s.ports, text, reply);
+    const int result = Suspend(s.ports, m.first().text(), reply);
     std::memcpy(record, &reply, sizeof reply);
     return result;
 }
 
-LRESULT ResumeRequest(ServiceState& s, WPARAM, LPARAM) {
-    MonitorState state;
-    if (!monitor_state("fmap_resume_l", state)) {
-        return 0;
-    }
-    Resume(s.ports, state);
+LRESULT ResumeRequest(ServiceState& s, RequestMappings& m, WPARAM, LPARAM) {
+    Resume(s.ports, monitor_state(m.first()));
     return 1;
 }
 
-LRESULT SetMonRequest(ServiceState& s, WPARAM, LPARAM) {
-    MonitorState state;
-    if (!monitor_state("fmap_setmon_l", state)) {
-        return 0;
-    }
-    SetMonitorState(s.ports, state);
+LRESULT SetMonRequest(ServiceState& s, RequestMappings& m, WPARAM, LPARAM) {
+    SetMonitorState(s.ports, monitor_state(m.first()));
     return 1;
 }

@@ -1,18 +1,19 @@
 // The request handlers of watching and status delivery: setwatch,
 // getprninfo, getmodel, statusevent, suspend, resume, setmon, manprninfo
-// and getbprninfo. Same mapping discipline as every request: a missing
-// mapping or one smaller than its record fails with 0 and changes nothing.
+// and getbprninfo. Each gets its request's mappings opened and checked
+// against the contract's row (see requests.h).
 #pragma once
 
 #include "platform/base/win32_types.h"
+#include "service/request_mapping.h"
 #include "service/service_state.h"
 
-LRESULT SetWatchRequest(ServiceState& s, WPARAM wParam, LPARAM lParam);
-LRESULT GetPrnInfoRequest(ServiceState& s, WPARAM wParam, LPARAM lParam);
-LRESULT GetModelRequest(ServiceState& s, WPARAM wParam, LPARAM lParam);
-LRESULT StatusEventRequest(ServiceState& s, WPARAM wParam, LPARAM lParam);
-LRESULT SuspendRequest(ServiceState& s, WPARAM wParam, LPARAM lParam);
-LRESULT ResumeRequest(ServiceState& s, WPARAM wParam, LPARAM lParam);
-LRESULT SetMonRequest(ServiceState& s, WPARAM wParam, LPARAM lParam);
-LRESULT ManPrnInfoRequest(ServiceState& s, WPARAM wParam, LPARAM lParam);
-LRESULT GetBPrnInfoRequest(ServiceState& s, WPARAM wParam, LPARAM lParam);
+LRESULT SetWatchRequest(ServiceState& s, RequestMappings& m, WPARAM wParam, LPARAM lParam);
+LRESULT GetPrnInfoRequest(ServiceState& s, RequestMappings& m, WPARAM wParam, LPARAM lParam);
+LRESULT GetModelRequest(ServiceState& s, RequestMappings& m, WPARAM wParam, LPARAM lParam);
+LRESULT StatusEventRequest(ServiceState& s, RequestMappings& m, WPARAM wParam, LPARAM lParam);
+LRESULT SuspendRequest(ServiceState& s, RequestMappings& m, WPARAM wParam, LPARAM lParam);
+LRESULT ResumeRequest(ServiceState& s, RequestMappings& m, WPARAM wParam, LPARAM lParam);
+LRESULT SetMonRequest(ServiceState& s, RequestMappings& m, WPARAM wParam, LPARAM lParam);
+LRESULT ManPrnInfoRequest(ServiceState& s, RequestMappings& m, WPARAM wParam, LPARAM lParam);
+LRESULT GetBPrnInfoRequest(ServiceState& s, RequestMappings& m, WPARAM wParam, LPARAM lParam);

@@ -2,9 +2,10 @@
 // and its window procedure with the message table.
 #pragma once
 
+#include "ksv/service.h"
 #include "platform/base/win32_types.h"
 
-inline constexpr const char* kServiceClass = "CLASS_KSVEXE";
-inline constexpr const char* kServiceTitle = "KSVEXE";
+inline constexpr const char* kServiceClass = KSV_SERVICE_CLASS;
+inline constexpr const char* kServiceTitle = KSV_SERVICE_TITLE;
 
 LRESULT ServiceWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

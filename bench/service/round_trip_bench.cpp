@@ -179,9 +179,9 @@ void BM_GetError(benchmark::State& state) {
 // itself adds to the exchange.
 void BM_GetErrorKeptMapping(benchmark::State& state) {
     HWND hwnd = service().hwnd;
-    ksvctl::ClientMapping out("fmap_geterror_l", 4);
+    ksvctl::ClientMapping out(KSV_MAP_GETERROR_L, sizeof(uint32_t));
     measure(state, [&] {
-        if (SendMessageA(hwnd, ksvctl::kWmUser + 31, 0, 0) != 1) {
+        if (SendMessageA(hwnd, KSV_REQ_GETERROR, 0, 0) != 1) {
             state.SkipWithError("geterror failed");
         }
     });

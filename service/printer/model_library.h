@@ -5,23 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ksv/model_library.h"
 #include "service/printer/deployment.h"
 #include "service/printer/printer_status.h"
 
-// The libraries' entry point is stdcall on the 32-bit target; elsewhere the
-// platform has one calling convention.
-#if defined(__i386__)
-#define WDX_STDCALL __attribute__((stdcall))
-#else
-#define WDX_STDCALL
-#endif
-
-// Answers non-zero after writing a NUL-terminated text into buffer (whose
-// first byte is 0 on entry), 0 when the library has no text.
-using WdxGetSimpleStringProc = int32_t(WDX_STDCALL*)(const PrinterStatus* record, char* buffer,
-                                                     uint32_t size);
-
-inline constexpr char kWdxEntryPoint[] = "WdxGetSimpleString";
+// The entry point every model data library exports, as the contract has it.
+using WdxGetSimpleStringProc = KsvWdxGetSimpleString;
+inline constexpr char kWdxEntryPoint[] = KSV_WDX_ENTRY_POINT;
 
 // The class numbers of each rule, rule 1 first; the file names and
 // descriptions are deployment data.

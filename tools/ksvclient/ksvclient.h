@@ -1,6 +1,7 @@
 /* libksvclient: the calls a client program of the printer status service
- * needs, with the types of a 32-bit Windows program. The service and its
- * objects are found through the same environment as the service itself
+ * needs, with the types of a 32-bit Windows program, and the service's
+ * contract (ksv/ksv.h: requests, mappings, records, codes). The service and
+ * its objects are found through the same environment as the service itself
  * (XDG_RUNTIME_DIR); only processes of the same user reach them.
  *
  * A request: find the window, create the request's mappings and fill them,
@@ -9,6 +10,8 @@
 #define KSVCLIENT_H
 
 #include <stdint.h>
+
+#include "ksv/ksv.h"
 
 typedef uint32_t HANDLE;
 typedef uint32_t HWND;
@@ -33,7 +36,8 @@ extern "C" {
 #endif
 
 /* The window published under exactly this class and title by a process of
- * this user ("CLASS_KSVEXE", "KSVEXE" for the service), 0 when none runs. */
+ * this user (KSV_SERVICE_CLASS, KSV_SERVICE_TITLE for the service), 0 when
+ * none runs. */
 HWND FindWindowA(const char* className, const char* windowName);
 
 /* Delivers the message and waits until the window procedure has returned;
@@ -55,8 +59,8 @@ BOOL UnmapViewOfFile(const void* view);
  * handle in any process. */
 BOOL CloseHandle(HANDLE handle);
 
-/* Opens a named event the service created ("KSVGetStatus",
- * "KSVGetStatus2"); 0 when none exists. */
+/* Opens a named event the service created (KSV_EVENT_STATUS,
+ * KSV_EVENT_STATUS2); 0 when none exists. */
 HANDLE OpenEventA(DWORD access, BOOL inheritHandle, const char* name);
 
 /* KSV_WAIT_OBJECT_0 when the event is signalled within the time,

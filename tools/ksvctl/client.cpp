@@ -9,32 +9,6 @@
 namespace ksvctl {
 namespace {
 
-constexpr UINT kEnumPort = kWmUser + 10;
-constexpr UINT kAddPort = kWmUser + 11;
-constexpr UINT kDeletePort = kWmUser + 12;
-constexpr UINT kPortOpen = kWmUser + 13;
-constexpr UINT kPortClose = kWmUser + 14;
-constexpr UINT kSetWatch = kWmUser + 15;
-constexpr UINT kGetWatch = kWmUser + 17;
-constexpr UINT kSetLog = kWmUser + 18;
-constexpr UINT kGetLog = kWmUser + 19;
-constexpr UINT kGetPortInfo = kWmUser + 20;
-constexpr UINT kGetPrnInfo = kWmUser + 21;
-constexpr UINT kGetModel = kWmUser + 22;
-constexpr UINT kStatusEvent = kWmUser + 23;
-constexpr UINT kSetError = kWmUser + 30;
-constexpr UINT kGetError = kWmUser + 31;
-constexpr UINT kSuspend = kWmUser + 32;
-constexpr UINT kResume = kWmUser + 33;
-constexpr UINT kSetMon = kWmUser + 34;
-constexpr UINT kManSetError = kWmUser + 35;
-constexpr UINT kManGetError = kWmUser + 36;
-constexpr UINT kManClearError = kWmUser + 37;
-constexpr UINT kManOpen = kWmUser + 38;
-constexpr UINT kManClose = kWmUser + 39;
-constexpr UINT kManPrnInfo = kWmUser + 40;
-constexpr UINT kGetBPrnInfo = kWmUser + 41;
-
 size_t name_bytes(const std::string& name) {
     return name.size() + 1;
 }
@@ -63,9 +37,7 @@ LRESULT send_state(HWND service, UINT message, const char* mapping, const Monito
     if (!in.ok()) {
         return 0;
     }
-    in.set_u32(state.status, 0);
-    in.set_u32(state.subStatus, 4);
-    in.set_u32(state.paperSource, 8);
+    std::memcpy(in.bytes(), &state, sizeof state);
     return SendMessageA(service, message, 0, 0);
 }
 
@@ -120,15 +92,15 @@ std::string ClientMapping::text(size_t offset) const {
 }
 
 HWND FindService() {
-    return FindWindowA("CLASS_KSVEXE", "KSVEXE");
+    return FindWindowA(KSV_SERVICE_CLASS, KSV_SERVICE_TITLE);
 }
 
 EnumReply EnumPorts(HWND service, bool names, uint32_t capacity) {
     EnumReply reply{0, 0, {}};
-    ClientMapping sizes("fmap_enumport_l", 4);
-    ClientMapping list("fmap_enumport_w", capacity > 0 ? capacity : 1);
+    ClientMapping sizes(KSV_MAP_ENUMPORT_L, sizeof(uint32_t));
+    ClientMapping list(KSV_MAP_ENUMPORT_W, capacity > 0 ? capacity : 1);
     sizes.set_u32(capacity);
-    reply.result = SendMessageA(service, kEnumPort, names ? 1 : 0, 0);
+    reply.result = SendMessageA(service, KSV_REQ_ENUMPORT, names ? 1 : 0, 0);
     reply.needed = sizes.u32();
     if (names && list.ok()) {
         for (size_t at = 0; at < capacity && list.bytes()[at] != 0;) {
@@ -146,141 +118,144 @@ EnumReply EnumAllPorts(HWND service) {
 }
 
 LRESULT AddPort(HWND service, const std::string& name) {
-    return send_name(service, kAddPort, "fmap_addport_l", name);
+    return send_name(service, KSV_REQ_ADDPORT, KSV_MAP_ADDPORT_L, name);
 }
 
 LRESULT DeletePort(HWND service, const std::string& name) {
-    return send_name(service, kDeletePort, "fmap_deleteport_l", name);
+    return send_name(service, KSV_REQ_DELETEPORT, KSV_MAP_DELETEPORT_L, name);
 }
 
 LRESULT OpenPort(HWND service, const std::string& name, uint32_t& handle) {
-    ClientMapping in("fmap_portopen_l", name_bytes(name));
-    ClientMapping out("fmap_portopen_w", 4);
+    ClientMapping in(KSV_MAP_PORTOPEN_L, name_bytes(name));
+    ClientMapping out(KSV_MAP_PORTOPEN_W, sizeof(uint32_t));
     in.set_text(name);
-    LRESULT result = SendMessageA(service, kPortOpen, 0, 0);
+    LRESULT result = SendMessageA(service, KSV_REQ_PORTOPEN, 0, 0);
     handle = out.u32();
     return result;
 }
 
 LRESULT ClosePort(HWND service, uint32_t key) {
-    return SendMessageA(service, kPortClose, 0, static_cast<LPARAM>(key));
+    return SendMessageA(service, KSV_REQ_PORTCLOSE, 0, static_cast<LPARAM>(key));
 }
 
 LRESULT GetWatch(HWND service, uint32_t key, uint32_t& interval) {
-    ClientMapping out("fmap_getwatch_l", 4);
-    LRESULT result = SendMessageA(service, kGetWatch, key, 0);
+    ClientMapping out(KSV_MAP_GETWATCH_L, sizeof(uint32_t));
+    LRESULT result = SendMessageA(service, KSV_REQ_GETWATCH, key, 0);
     interval = out.u32();
     return result;
 }
 
 LRESULT SetLog(HWND service, uint32_t key, const std::vector<uint8_t>& settings) {
-    ClientMapping in("fmap_setlog_l", kLogSettingsBytes);
+    ClientMapping in(KSV_MAP_SETLOG_L, kLogSettingsBytes);
     if (!in.ok()) {
         return 0;
     }
     std::memcpy(in.bytes(), settings.data(), std::min(settings.size(), kLogSettingsBytes));
-    return SendMessageA(service, kSetLog, key, 0);
+    return SendMessageA(service, KSV_REQ_SETLOG, key, 0);
 }
 
 LRESULT GetLog(HWND service, uint32_t key, std::vector<uint8_t>& settings) {
-    ClientMapping out("fmap_getlog_l", kLogSettingsBytes);
-    LRESULT result = SendMessageA(service, kGetLog, key, 0);
+    ClientMapping out(KSV_MAP_GETLOG_L, kLogSettingsBytes);
+    LRESULT result = SendMessageA(service, KSV_REQ_GETLOG, key, 0);
     settings.assign(out.bytes(), out.bytes() + (out.ok() ? kLogSettingsBytes : 0));
     return result;
 }
 
 LRESULT GetPortInfo(HWND service, uint32_t key, std::vector<uint8_t>& context) {
-    ClientMapping out("fmap_getportinfo_l", kPortContextBytes);
-    LRESULT result = SendMessageA(service, kGetPortInfo, key, 0);
+    ClientMapping out(KSV_MAP_GETPORTINFO_L, kPortContextBytes);
+    LRESULT result = SendMessageA(service, KSV_REQ_GETPORTINFO, key, 0);
     context.assign(out.bytes(), out.bytes() + (out.ok() ? kPortContextBytes : 0));
     return result;
 }
 
 LRESULT SetError(HWND service, uint32_t key, uint32_t code) {
-    return SendMessageA(service, kSetError, key, static_cast<LPARAM>(code));
+    return SendMessageA(service, KSV_REQ_SETERROR, key, static_cast<LPARAM>(code));
 }
 
 LRESULT GetError(HWND service, uint32_t key, uint32_t& code) {
-    ClientMapping out("fmap_geterror_l", 4);
-    LRESULT result = SendMessageA(service, kGetError, key, 0);
+    ClientMapping out(KSV_MAP_GETERROR_L, sizeof(uint32_t));
+    LRESULT result = SendMessageA(service, KSV_REQ_GETERROR, key, 0);
     code = out.u32();
     return result;
 }
 
 LRESULT ManSetError(HWND service, uint32_t code) {
-    return SendMessageA(service, kManSetError, 0, static_cast<LPARAM>(code));
+    return SendMessageA(service, KSV_REQ_MANSETERROR, 0, static_cast<LPARAM>(code));
 }
 
 LRESULT ManGetError(HWND service, uint32_t capacity, uint32_t& length, std::string& text) {
-    ClientMapping out("fmap_mangeterror_w", capacity > 0 ? capacity : 1);
-    ClientMapping sizes("fmap_mangeterror_l", 4);
+    ClientMapping out(KSV_MAP_MANGETERROR_W, capacity > 0 ? capacity : 1);
+    ClientMapping sizes(KSV_MAP_MANGETERROR_L, sizeof(uint32_t));
     sizes.set_u32(capacity);
-    LRESULT result = SendMessageA(service, kManGetError, 0, 0);
+    LRESULT result = SendMessageA(service, KSV_REQ_MANGETERROR, 0, 0);
     length = sizes.u32();
     text = out.text();
     return result;
 }
 
 LRESULT ManClearError(HWND service, uint32_t code) {
-    return SendMessageA(service, kManClearError, 0, static_cast<LPARAM>(code));
+    return SendMessageA(service, KSV_REQ_MANCLEARERROR, 0, static_cast<LPARAM>(code));
 }
 
 LRESULT ManOpen(HWND service, std::string& name) {
-    ClientMapping buffer("fmap_manopen_l", kPortNameBytes);
+    ClientMapping buffer(KSV_MAP_MANOPEN_L, kPortNameBytes);
     buffer.set_text(name);
-    LRESULT result = SendMessageA(service, kManOpen, 0, 0);
+    LRESULT result = SendMessageA(service, KSV_REQ_MANOPEN, 0, 0);
     name = buffer.text();
     return result;
 }
 
 LRESULT ManClose(HWND service) {
-    return SendMessageA(service, kManClose, 0, 0);
+    return SendMessageA(service, KSV_REQ_MANCLOSE, 0, 0);
 }
 
 LRESULT SetWatch(HWND service, uint32_t key, uint32_t interval) {
-    return SendMessageA(service, kSetWatch, key, static_cast<LPARAM>(interval));
+    return SendMessageA(service, KSV_REQ_SETWATCH, key, static_cast<LPARAM>(interval));
 }
 
 LRESULT GetPrnInfo(HWND service, uint32_t key, std::vector<uint8_t>& record) {
-    return read_reply(service, kGetPrnInfo, key, "fmap_getprninfo_l", kPrinterStatusBytes, record);
+    return read_reply(service, KSV_REQ_GETPRNINFO, key, KSV_MAP_GETPRNINFO_L, kPrinterStatusBytes,
+                      record);
 }
 
 LRESULT ManPrnInfo(HWND service, std::vector<uint8_t>& record) {
-    return read_reply(service, kManPrnInfo, 0, "fmap_manprninfo_l", kPrinterStatusBytes, record);
+    return read_reply(service, KSV_REQ_MANPRNINFO, 0, KSV_MAP_MANPRNINFO_L, kPrinterStatusBytes,
+                      record);
 }
 
 LRESULT GetModel(HWND service, uint32_t key, std::vector<uint8_t>& reply) {
-    return read_reply(service, kGetModel, key, "fmap_getmodel_l", kModelReplyBytes, reply);
+    return read_reply(service, KSV_REQ_GETMODEL, key, KSV_MAP_GETMODEL_L, kModelReplyBytes, reply);
 }
 
 LRESULT GetBPrnInfo(HWND service, std::vector<uint8_t>& reply) {
-    return read_reply(service, kGetBPrnInfo, 0, "fmap_getbprninfo_l", kModelReplyBytes, reply);
+    return read_reply(service, KSV_REQ_GETBPRNINFO, 0, KSV_MAP_GETBPRNINFO_L, kModelReplyBytes,
+                      reply);
 }
 
 LRESULT StatusEvent(HWND service, uint32_t key) {
-    return SendMessageA(service, kStatusEvent, key, 0);
+    return SendMessageA(service, KSV_REQ_STATUSEVENT, key, 0);
 }
 
 LRESULT Suspend(HWND service, const std::string& name, std::vector<uint8_t>& reply) {
-    ClientMapping in("fmap_suspend_w", name_bytes(name));
-    ClientMapping out("fmap_suspend_l", kSuspendReplyBytes);
+    ClientMapping in(KSV_MAP_SUSPEND_W, name_bytes(name));
+    ClientMapping out(KSV_MAP_SUSPEND_L, kSuspendReplyBytes);
     if (!in.ok() || !out.ok()) {
         return 0;
     }
     in.set_text(name);
     reply.resize(kSuspendReplyBytes);
     std::memcpy(out.bytes(), reply.data(), kSuspendReplyBytes);
-    LRESULT result = SendMessageA(service, kSuspend, 0, 0);
+    LRESULT result = SendMessageA(service, KSV_REQ_SUSPEND, 0, 0);
     std::memcpy(reply.data(), out.bytes(), kSuspendReplyBytes);
     return result;
 }
 
 LRESULT Resume(HWND service, const MonitorState& state) {
-    return send_state(service, kResume, "fmap_resume_l", state);
+    return send_state(service, KSV_REQ_RESUME, KSV_MAP_RESUME_L, state);
 }
 
 LRESULT SetMon(HWND service, const MonitorState& state) {
-    return send_state(service, kSetMon, "fmap_setmon_l", state);
+    return send_state(service, KSV_REQ_SETMON, KSV_MAP_SETMON_L, state);
 }
 
 bool WaitServiceEvent(const char* name, uint32_t milliseconds) {

@@ -7,18 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "ksv/ksv.h"
 #include "tools/ksvclient/ksvclient.h"
 
 namespace ksvctl {
 
-inline constexpr UINT kWmUser = 0x0400;
-inline constexpr uint32_t kManualPort = 0xFFFFFFFFu;
-inline constexpr size_t kPortContextBytes = 10715;
-inline constexpr size_t kLogSettingsBytes = 1048;
-inline constexpr size_t kPortNameBytes = 520;
-inline constexpr size_t kPrinterStatusBytes = 2400;
-inline constexpr size_t kModelReplyBytes = 1380;
-inline constexpr size_t kSuspendReplyBytes = 20;
+// The contract's sizes of what the requests carry.
+inline constexpr UINT kWmUser = KSV_WM_USER;
+inline constexpr uint32_t kManualPort = KSV_MANUAL_PORT;
+inline constexpr size_t kPortContextBytes = sizeof(KsvPortContext);
+inline constexpr size_t kLogSettingsBytes = sizeof(KsvLogSettings);
+inline constexpr size_t kPortNameBytes = KSV_PORT_NAME_BYTES;
+inline constexpr size_t kPrinterStatusBytes = sizeof(KsvPrinterStatus);
+inline constexpr size_t kModelReplyBytes = KSV_MODEL_REPLY_BYTES;
+inline constexpr size_t kSuspendReplyBytes = sizeof(KsvSuspendReply);
 
 // A named mapping the client creates for one request, released on scope
 // exit.
@@ -82,12 +84,8 @@ LRESULT GetModel(HWND service, uint32_t key, std::vector<uint8_t>& reply);
 LRESULT GetBPrnInfo(HWND service, std::vector<uint8_t>& reply);
 LRESULT StatusEvent(HWND service, uint32_t key);
 
-// What suspend, resume and setmon carry.
-struct MonitorState {
-    uint32_t status;
-    uint32_t subStatus;
-    uint32_t paperSource;
-};
+// What resume and setmon carry.
+using MonitorState = KsvMonitorState;
 // `reply` in: the 20 bytes the mapping starts with; out: as the service
 // left them.
 LRESULT Suspend(HWND service, const std::string& name, std::vector<uint8_t>& reply);

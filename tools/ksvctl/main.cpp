@@ -25,6 +25,7 @@ int usage() {
         "  setwatch KEY MS | statusevent KEY | suspend NAME\n"
         "  prninfo KEY|-1 [--wait MS] | model KEY|-1 [--wait MS]\n"
         "  resume STATUS SUBSTATUS PAPERSOURCE | setmon STATUS SUBSTATUS PAPERSOURCE\n"
+        "  errors   (the error codes and what they mean; needs no service)\n"
         "  (KEY -1: the manual port; --wait: on result -1 wait up to MS for the\n"
         "   service's event and ask once more)\n",
         stderr);
@@ -71,7 +72,7 @@ int status_request(HWND service, const Args& a, bool whole) {
     LRESULT result = ask(reply);
     PrintResult(result);
     if (result == -1 && waits) {
-        const char* event = manual ? "KSVGetStatus" : "KSVGetStatus2";
+        const char* event = manual ? KSV_EVENT_STATUS : KSV_EVENT_STATUS2;
         std::printf("%s: %s\n", event,
                     WaitServiceEvent(event, wait) ? "signalled" : "not signalled");
         result = ask(reply);
@@ -243,6 +244,10 @@ int main(int argc, char** argv) {
     if (a.words.empty() || std::strcmp(a.words[0], "--help") == 0 ||
         std::strcmp(a.words[0], "-h") == 0) {
         return usage();
+    }
+    if (std::strcmp(a.words[0], "errors") == 0 && a.words.size() == 1) {
+        ksvctl::PrintErrorCodes();
+        return 0;
     }
     HWND service = ksvctl::FindService();
     if (service == 0) {

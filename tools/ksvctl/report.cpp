@@ -1,4 +1,4 @@
-// Printing replies field by field.
+// Printing replies field by field, in the contract's layouts.
 #include "tools/ksvctl/report.h"
 
 #include <cstdio>
@@ -6,38 +6,29 @@
 #include <cstring>
 #include <string>
 
-#include "service/port_context.h"
-#include "service/printer/status_text.h"
+#include "ksv/ksv.h"
 #include "tools/ksvctl/client.h"
 
 namespace ksvctl {
 namespace {
 
-constexpr size_t kLogPathBytes = 520;
-constexpr size_t kLogLimitOffset = 1040;
-
 std::string field_text(const char* bytes, size_t size) {
     return ToUtf8(std::string(bytes, strnlen(bytes, size)));
 }
 
-uint32_t u32_at(const std::vector<uint8_t>& bytes, size_t offset) {
-    uint32_t value = 0;
-    std::memcpy(&value, bytes.data() + offset, sizeof value);
-    return value;
-}
-
-// The built-in text of a status, "" for one without.
-const char* status_text(uint32_t status) {
-    for (const StatusTextRow& row : kStatusTexts) {
-        if (status >= row.first && status <= row.last) {
-            return row.text;
-        }
+// The reply as its record, when it is large enough to hold one.
+template <typename Record>
+bool as_record(const std::vector<uint8_t>& bytes, Record& record) {
+    if (bytes.size() < sizeof record) {
+        return false;
     }
-    return "";
+    std::memcpy(&record, bytes.data(), sizeof record);
+    return true;
 }
 
 void print_status(uint32_t status) {
-    std::printf("status: %u %s\n", status, ToUtf8(status_text(status)).c_str());
+    const char* text = ksv_status_text(status);
+    std::printf("status: %u %s\n", status, ToUtf8(text != nullptr ? text : "").c_str());
 }
 
 }  // namespace
@@ -47,7 +38,8 @@ void PrintResult(LRESULT result) {
 }
 
 void PrintHandle(uint32_t handle) {
-    std::printf("handle: 0x%08x (port %u, open count %u)\n", handle, handle & 0xFFFF, handle >> 16);
+    std::printf("handle: 0x%08x (port %u, open count %u)\n", handle, KSV_PORT_ID_OF(handle),
+                KSV_OPEN_COUNT_OF(handle));
 }
 
 void PrintRaw(const std::vector<uint8_t>& bytes) {
@@ -61,11 +53,10 @@ void PrintRaw(const std::vector<uint8_t>& bytes) {
 }
 
 void PrintPortContext(const std::vector<uint8_t>& bytes) {
-    if (bytes.size() < sizeof(PortContext)) {
+    KsvPortContext c;
+    if (!as_record(bytes, c)) {
         return;
     }
-    PortContext c;
-    std::memcpy(&c, bytes.data(), sizeof c);
     std::printf("portName: %s\n", field_text(c.portName, sizeof c.portName).c_str());
     std::printf("portId: %u\nopened: %u\nopenCount: %u\nlastError: %u\n", c.portId, c.opened,
                 c.openCount, c.lastError);
@@ -80,22 +71,19 @@ void PrintPortContext(const std::vector<uint8_t>& bytes) {
 }
 
 void PrintLogSettings(const std::vector<uint8_t>& bytes) {
-    if (bytes.size() < kLogSettingsBytes) {
+    KsvLogSettings s;
+    if (!as_record(bytes, s)) {
         return;
     }
-    const char* text = reinterpret_cast<const char*>(bytes.data());
-    uint32_t limit;
-    std::memcpy(&limit, bytes.data() + kLogLimitOffset, sizeof limit);
-    std::printf("log: %s\nbackup: %s\nlimit: %u\n", field_text(text, kLogPathBytes).c_str(),
-                field_text(text + kLogPathBytes, kLogPathBytes).c_str(), limit);
+    std::printf("log: %s\nbackup: %s\nlimit: %u\n", field_text(s.logPath, sizeof s.logPath).c_str(),
+                field_text(s.backupPath, sizeof s.backupPath).c_str(), s.sizeLimit);
 }
 
 void PrintPrinterStatus(const std::vector<uint8_t>& bytes) {
-    if (bytes.size() < sizeof(PrinterStatus)) {
+    KsvPrinterStatus r;
+    if (!as_record(bytes, r)) {
         return;
     }
-    PrinterStatus r;
-    std::memcpy(&r, bytes.data(), sizeof r);
     print_status(r.status);
     std::printf("subStatus: %u\npaperSource: %u\n", r.subStatus, r.paperSource);
     std::printf("modelName: %s\n", field_text(r.modelName, sizeof r.modelName).c_str());
@@ -107,31 +95,40 @@ void PrintPrinterStatus(const std::vector<uint8_t>& bytes) {
 }
 
 void PrintModelReply(const std::vector<uint8_t>& bytes) {
-    if (bytes.size() < kModelReplyBytes) {
+    // The reply fills the first bytes of a record only.
+    if (bytes.size() < KSV_MODEL_REPLY_BYTES) {
         return;
     }
-    const char* text = reinterpret_cast<const char*>(bytes.data());
-    print_status(u32_at(bytes, offsetof(PrinterStatus, status)));
-    std::printf(
-        "modelName: %s\n",
-        field_text(text + offsetof(PrinterStatus, modelName), PrinterStatus::kModelName).c_str());
-    std::printf("description: %s\n",
-                field_text(text + offsetof(PrinterStatus, description), PrinterStatus::kDescription)
-                    .c_str());
+    KsvPrinterStatus r{};
+    std::memcpy(&r, bytes.data(), KSV_MODEL_REPLY_BYTES);
+    print_status(r.status);
+    std::printf("modelName: %s\n", field_text(r.modelName, sizeof r.modelName).c_str());
+    std::printf("description: %s\n", field_text(r.description, sizeof r.description).c_str());
 }
 
 void PrintSuspendReply(const std::vector<uint8_t>& bytes) {
-    if (bytes.size() < kSuspendReplyBytes) {
+    KsvSuspendReply r;
+    if (!as_record(bytes, r)) {
         return;
     }
-    print_status(u32_at(bytes, 0));
-    std::printf("subStatus: %u\npaperSource: %u\nmodelClass: %u\n", u32_at(bytes, 4),
-                u32_at(bytes, 8), bytes[17]);
+    print_status(r.status);
+    std::printf("subStatus: %u\npaperSource: %u\nmodelClass: %u\n", r.subStatus, r.paperSource,
+                r.modelClass);
+}
+
+void PrintErrorCodes() {
+#define KSVCTL_ERROR_LINE(code, meaning) std::printf("%u: %s\n", code, meaning);
+    KSV_ERROR_ROWS(KSVCTL_ERROR_LINE)
+#undef KSVCTL_ERROR_LINE
+#define KSVCTL_MANUAL_LINE(code, text) \
+    std::printf("manual %u: %s\n", static_cast<unsigned>(code), ToUtf8(text).c_str());
+    KSV_MANUAL_ERROR_TEXT_ROWS(KSVCTL_MANUAL_LINE)
+#undef KSVCTL_MANUAL_LINE
 }
 
 bool BuildLogSettings(const std::vector<const char*>& words, size_t from,
                       std::vector<uint8_t>& settings) {
-    settings.assign(kLogSettingsBytes, 0);
+    KsvLogSettings s{};
     for (size_t i = from; i < words.size(); i += 2) {
         if (i + 1 >= words.size()) {
             return false;
@@ -139,24 +136,23 @@ bool BuildLogSettings(const std::vector<const char*>& words, size_t from,
         const std::string option = words[i];
         const char* value = words[i + 1];
         if (option == "--log" || option == "--backup") {
-            if (std::strlen(value) >= kLogPathBytes) {
+            if (std::strlen(value) >= KSV_LOG_PATH_BYTES) {
                 return false;
             }
-            std::strcpy(
-                reinterpret_cast<char*>(settings.data()) + (option == "--log" ? 0 : kLogPathBytes),
-                value);
+            std::strcpy(option == "--log" ? s.logPath : s.backupPath, value);
         } else if (option == "--limit") {
             char* end = nullptr;
             unsigned long limit = std::strtoul(value, &end, 0);
             if (*end != '\0' || limit > 0xFFFFFFFFul) {
                 return false;
             }
-            uint32_t v = static_cast<uint32_t>(limit);
-            std::memcpy(settings.data() + kLogLimitOffset, &v, sizeof v);
+            s.sizeLimit = static_cast<uint32_t>(limit);
         } else {
             return false;
         }
     }
+    const uint8_t* record = reinterpret_cast<const uint8_t*>(&s);
+    settings.assign(record, record + sizeof s);
     return true;
 }
 

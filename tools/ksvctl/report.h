@@ -19,6 +19,8 @@ void PrintPrinterStatus(const std::vector<uint8_t>& bytes);
 // The fields of the model reply.
 void PrintModelReply(const std::vector<uint8_t>& bytes);
 void PrintSuspendReply(const std::vector<uint8_t>& bytes);
+// Every error code with its meaning, then the texts of the manual codes.
+void PrintErrorCodes();
 // From "--log PATH --backup PATH --limit N" (each optional) at words[from..].
 bool BuildLogSettings(const std::vector<const char*>& words, size_t from,
                       std::vector<uint8_t>& settings);

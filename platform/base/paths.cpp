@@ -1,8 +1,7 @@
-// Drive roots, Windows path mapping and the runtime directory.
+// Drive roots and Windows path mapping (the runtime folder: runtime_dir.cpp).
 #include "platform/base/paths.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -65,20 +64,6 @@ std::string host_path(const char* windowsPath) {
         out += in[i] == '\\' ? '/' : in[i];
     }
     return out;
-}
-
-std::string runtime_dir() {
-    std::string base = env("XDG_RUNTIME_DIR");
-    std::string dir = base.empty() ? "/tmp/ksvmgr-" + std::to_string(getuid()) : base + "/ksvmgr";
-    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-        return {};
-    }
-    struct stat st {};
-    if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() ||
-        (st.st_mode & 0777) != 0700) {
-        return {};
-    }
-    return dir;
 }
 
 }  // namespace platform

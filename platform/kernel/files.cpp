@@ -109,6 +109,19 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
     return platform::add_handle(std::make_shared<File>(fd));
 }
 
+BOOL DeleteFileA(LPCSTR fileName) {
+    if (fileName == nullptr || fileName[0] == '\0') {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return FALSE;
+    }
+    if (unlink(platform::host_path(fileName).c_str()) != 0) {
+        SetLastError(error_of(errno));
+        return FALSE;
+    }
+    SetLastError(NO_ERROR);
+    return TRUE;
+}
+
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytes, DWORD* bytesRead, OVERLAPPED* overlapped) {
     if (bytesRead != nullptr) {
         *bytesRead = 0;

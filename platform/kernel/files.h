@@ -1,5 +1,5 @@
 // Files named by Windows paths: CreateFileA, ReadFile, WriteFile,
-// SetFilePointer. Handles close with CloseHandle (handle.h).
+// SetFilePointer, DeleteFileA. Handles close with CloseHandle (handle.h).
 #pragma once
 
 #include "platform/base/win32_types.h"
@@ -39,6 +39,10 @@ struct OVERLAPPED;
 HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
                    LPSECURITY_ATTRIBUTES security, DWORD creationDisposition,
                    DWORD flagsAndAttributes, HANDLE templateFile);
+
+// Removes the host file of a Windows path (a link itself, not its target).
+// FALSE with ERROR_FILE_NOT_FOUND or ERROR_ACCESS_DENIED (also for a folder).
+BOOL DeleteFileA(LPCSTR fileName);
 
 // Reads up to `bytes` at the file pointer; *bytesRead is 0 at the end of the
 // file. FALSE on a bad handle or a read error (*bytesRead then 0).

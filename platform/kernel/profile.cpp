@@ -1,31 +1,17 @@
-// Profile files: parsed on every call (they are small and others may edit
-// them between calls).
+// Profile lookups over the parsed files (others may edit them between
+// calls: each call sees the file as it is).
 #include "platform/kernel/profile.h"
 
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/base/paths.h"
+#include "platform/kernel/profile_file.h"
 
 namespace {
 
-struct Entry {
-    std::string section;
-    std::string key;  // empty for the section's own line
-    std::string value;
-};
-
-std::string trim(const std::string& text) {
-    const char* blanks = " \t\r\n";
-    size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos) {
-        return {};
-    }
-    size_t last = text.find_last_not_of(blanks);
-    return text.substr(first, last - first + 1);
-}
+using platform::ProfileEntry;
 
 bool same(const std::string& a, const char* b) {
     size_t n = std::strlen(b);
@@ -39,41 +25,6 @@ bool same(const std::string& a, const char* b) {
         }
     }
     return true;
-}
-
-std::vector<Entry> parse(const std::string& path) {
-    std::vector<Entry> entries;
-    std::ifstream in(path, std::ios::binary);
-    std::string line;
-    std::string section;
-    bool inSection = false;
-    while (std::getline(in, line)) {
-        std::string t = trim(line);
-        if (t.empty() || t[0] == ';') {
-            continue;
-        }
-        if (t[0] == '[') {
-            size_t close = t.find(']');
-            section = trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
-            inSection = true;
-            entries.push_back({section, {}, {}});
-            continue;
-        }
-        if (!inSection) {
-            continue;
-        }
-        size_t eq = t.find('=');
-        std::string key = trim(t.substr(0, eq));
-        std::string value = eq == std::string::npos ? std::string() : trim(t.substr(eq + 1));
-        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-            value.back() == value.front()) {
-            value = value.substr(1, value.size() - 2);
-        }
-        if (!key.empty()) {
-            entries.push_back({section, key, value});
-        }
-    }
-    return entries;
 }
 
 DWORD copy_value(const std::string& value, LPSTR out, DWORD size) {
@@ -111,9 +62,9 @@ DWORD read_profile(const std::string& path, LPCSTR section, LPCSTR key, LPCSTR d
     if (out == nullptr || size == 0) {
         return 0;
     }
-    std::vector<Entry> entries = parse(path);
+    const auto entries = platform::profile_entries(path);
     std::vector<std::string> names;
-    for (const Entry& e : entries) {
+    for (const ProfileEntry& e : *entries) {
         if (section == nullptr) {
             if (e.key.empty()) {
                 names.push_back(e.section);

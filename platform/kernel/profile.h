@@ -1,6 +1,8 @@
 // Reading the Windows profile: WIN.INI (C:\WINDOWS\WIN.INI on its drive
 // root) and private .INI files. Section and key names match without regard
-// to ASCII case; values lose surrounding blanks and one pair of quotes.
+// to ASCII case; values lose surrounding blanks and one pair of quotes. A
+// file that is not a regular file reads as missing, and only its first
+// 64 KB are read (platform/kernel/profile_file.h).
 #pragma once
 
 #include "platform/base/win32_types.h"

@@ -31,12 +31,14 @@ HANDLE open_file(const char* path, DWORD disposition) {
     return file == INVALID_HANDLE_VALUE ? 0 : file;
 }
 
-void write(HANDLE file, std::string_view bytes) {
+// True when every byte reached the file.
+bool write(HANDLE file, std::string_view bytes) {
     if (file == 0) {
-        return;
+        return false;
     }
     DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    return WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+           written == bytes.size();
 }
 
 std::string stamp() {
@@ -87,39 +89,68 @@ bool backup_is_log(HANDLE log, const char* backupPath) {
     return same;
 }
 
-void copy_to_backup(LogSettings& settings) {
+// The whole of `from` from its start; false on any read or write error.
+bool copy_all(HANDLE from, HANDLE to, char* block) {
+    if (SetFilePointer(from, 0, nullptr, FILE_BEGIN) != 0) {
+        return false;
+    }
+    for (;;) {
+        DWORD read = 0;
+        if (!ReadFile(from, block, kCopyBlock, &read, nullptr)) {
+            return false;
+        }
+        if (read == 0) {
+            return true;
+        }
+        if (!write(to, std::string_view(block, read))) {
+            return false;
+        }
+    }
+}
+
+enum class Backup {
+    None,   // no backup file to write: the log is restarted all the same
+    Made,   // a complete copy ending with an end entry
+    Failed  // no complete copy (full disk, missing folder): the log is kept
+};
+
+// The end entry is written to the backup after the copy rather than to the
+// log before it: the backup reads the same, and a log kept after a failed
+// copy does not collect an end entry per attempt.
+Backup copy_to_backup(LogSettings& settings) {
     const HANDLE log = settings.fileHandle;
-    SetFilePointer(log, 0, nullptr, FILE_BEGIN);
     const char* backupPath = BackupPath(settings);
     if (backupPath == nullptr || backup_is_log(log, backupPath)) {
-        return;
+        return Backup::None;
     }
     // The block comes first so that a failing allocation leaves an older
     // backup as it was instead of emptying it.
     const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, kCopyBlock);
     if (block == 0) {
-        return;
+        return Backup::Failed;
     }
     const HANDLE backup = open_file(backupPath, CREATE_ALWAYS);
+    bool complete = false;
     if (backup != 0) {
-        char* bytes = static_cast<char*>(GlobalLock(block));
-        for (;;) {
-            DWORD read = 0;
-            if (!ReadFile(log, bytes, kCopyBlock, &read, nullptr) || read == 0) {
-                break;
-            }
-            write(backup, std::string_view(bytes, read));
-        }
+        complete = copy_all(log, backup, static_cast<char*>(GlobalLock(block))) &&
+                   write(backup, stamp()) && write(backup, kLogEndText);
         GlobalUnlock(block);
-        CloseHandle(backup);
+        complete = CloseHandle(backup) && complete;
+        // A partial copy is no backup; the log still holds every entry.
+        if (!complete) {
+            DeleteFileA(backupPath);
+        }
     }
     GlobalFree(block);
+    return complete ? Backup::Made : Backup::Failed;
 }
 
+// Without a complete backup the log is kept as it is, beyond its limit, and
+// the next status entry tries again: restarting it would lose its entries.
 void rotate(LogSettings& settings) {
-    write(settings.fileHandle, stamp());
-    write(settings.fileHandle, kLogEndText);
-    copy_to_backup(settings);
+    if (copy_to_backup(settings) == Backup::Failed) {
+        return;
+    }
     close_log(settings);
     const char* path = LogPath(settings);
     settings.fileHandle = path != nullptr ? open_file(path, TRUNCATE_EXISTING) : 0;

@@ -2,7 +2,8 @@
  * needs, with the types of a 32-bit Windows program, and the service's
  * contract (ksv/ksv.h: requests, mappings, records, codes). The service and
  * its objects are found through the same environment as the service itself
- * (XDG_RUNTIME_DIR); only processes of the same user reach them.
+ * (its runtime folder, XDG_RUNTIME_DIR first); only processes of the same
+ * user reach them.
  *
  * A request: find the window, create the request's mappings and fill them,
  * SendMessageA, read the replies, unmap and close. */

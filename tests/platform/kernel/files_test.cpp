@@ -177,6 +177,32 @@ TEST_F(Files, IdentityOfOpenFiles) {
     EXPECT_FALSE(GetFileInformationByHandle(one, &a));
 }
 
+TEST_F(Files, DeleteRemovesFilesAndLinksOnly) {
+    put("GONE.TXT", "x");
+    put("TARGET.TXT", "kept");
+    ASSERT_EQ(symlink(host("TARGET.TXT").c_str(), host("ALIAS.TXT").c_str()), 0);
+    std::filesystem::create_directories(host("FOLDER"));
+    EXPECT_TRUE(DeleteFileA("C:\\GONE.TXT"));
+    EXPECT_FALSE(std::filesystem::exists(host("GONE.TXT")));
+    EXPECT_TRUE(DeleteFileA("C:\\ALIAS.TXT"));
+    EXPECT_EQ(get("TARGET.TXT"), "kept");
+    struct Case {
+        const char* path;
+        DWORD error;
+    };
+    const Case cases[] = {
+        {"C:\\GONE.TXT", ERROR_FILE_NOT_FOUND},
+        {"C:\\NO\\SUCH.TXT", ERROR_FILE_NOT_FOUND},
+        {"C:\\FOLDER", ERROR_ACCESS_DENIED},
+        {"", ERROR_FILE_NOT_FOUND},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(DeleteFileA(c.path)) << c.path;
+        EXPECT_EQ(GetLastError(), c.error) << c.path;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(host("FOLDER")));
+}
+
 TEST_F(Files, SystemDirectoryIsThereOnTheDriveRoot) {
     char buffer[64];
     std::memset(buffer, 'x', sizeof buffer);

@@ -2,6 +2,8 @@
 #include "platform/mpr/network.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -25,6 +27,16 @@ TEST(MprNetwork, RedirectedDevicesAnswerTheirRemoteName) {
     EXPECT_EQ(WNetGetConnectionA("LPT2", remote, &length), ERROR_MORE_DATA);
     EXPECT_EQ(length, 15u);
     EXPECT_EQ(WNetGetConnectionA("", remote, &length), ERROR_BAD_DEVICE);
+}
+
+TEST(MprNetwork, AWinIniThatIsAFifoRedirectsNothing) {
+    alarm(60);  // a blocking read of the FIFO ends the program instead of hanging it
+    PrivateRuntime runtime;
+    ASSERT_EQ(mkfifo((runtime.root() + "/drive_c/WINDOWS/WIN.INI").c_str(), 0600), 0);
+    char remote[520];
+    DWORD length = sizeof remote;
+    EXPECT_EQ(WNetGetConnectionA("LPT1", remote, &length), ERROR_NOT_CONNECTED);
+    alarm(0);
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 #include "service/printer/status_log.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -198,11 +201,16 @@ TEST_F(Log, BackupThatIsTheLogUnderAnotherNameIsNotWritten) {
     EXPECT_EQ(read_file(host("LOGS/PORT1.TXT")), std::string(kLogBanner) + start());
 }
 
-TEST_F(Log, FailingBackupCreationOrAllocationKeepsAnOlderBackup) {
+TEST_F(Log, FailingBackupCreationOrAllocationKeepsTheLogAndAnOlderBackup) {
     paths("D:\\LOGS\\PORT1.TXT", "D:\\MISSING\\PORT1.BAK");
     settings.sizeLimit = 100;
+    const std::string full = std::string(200, 'x') + entry0();
     write_file(host("LOGS/PORT1.TXT"), std::string(200, 'x'));
     status(0);
+    EXPECT_EQ(read_file(host("LOGS/PORT1.TXT")), full);
+    std::filesystem::create_directories(host("MISSING"));
+    status(0);
+    EXPECT_EQ(read_file(host("MISSING/PORT1.BAK")), full + entry0() + end()) << "tried again";
     EXPECT_EQ(read_file(host("LOGS/PORT1.TXT")), std::string(kLogBanner) + start());
 
     paths("D:\\LOGS\\PORT1.TXT");
@@ -211,7 +219,56 @@ TEST_F(Log, FailingBackupCreationOrAllocationKeepsAnOlderBackup) {
     platform::fail_next(platform::Fault::Allocation);
     status(0);
     EXPECT_EQ(read_file(host("LOGS/PORT1.bak")), "older backup");
-    EXPECT_EQ(read_file(host("LOGS/PORT1.TXT")), std::string(kLogBanner) + start());
+    EXPECT_EQ(read_file(host("LOGS/PORT1.TXT")), full);
+}
+
+// The backup copy on a full disk, as a child process whose files cannot
+// grow beyond a size (writes past it fail): the partial backup is removed,
+// the log keeps every entry, and the next rotation with room makes the
+// backup.
+TEST_F(Log, FullDiskKeepsTheLogUntilABackupCanBeMade) {
+    paths("D:\\LOGS\\PORT1.TXT");
+    settings.sizeLimit = 4096;
+    std::string log = std::string(kLogBanner);
+    for (int i = 0; log.size() < 5006 - entry0().size(); ++i) {
+        log += std::string(kStamp) + "  Status: 1, entry " + std::to_string(i) + "\r\n";
+    }
+    log += std::string(5006 - log.size() - 2, '-') + "\r\n";
+    ASSERT_EQ(log.size(), 5006u);
+    struct Case {
+        const char* what;
+        rlim_t room;  // bytes a file may reach
+        bool entryFits;
+    };
+    const Case cases[] = {
+        {"no room", 0, false},
+        {"room for part of the log", 4096, false},
+        {"room for all but the end entry's last byte", 5006 + entry0().size() + end().size() - 1,
+         true},
+    };
+    for (const Case& c : cases) {
+        write_file(host("LOGS/PORT1.TXT"), log);
+        write_file(host("LOGS/PORT1.bak"), "older backup");
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{c.room, c.room};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            status(0);
+            _exit(settings.fileHandle == 0 ? 0 : 1);
+        }
+        int exit = -1;
+        ASSERT_EQ(waitpid(child, &exit, 0), child);
+        ASSERT_TRUE(WIFEXITED(exit) && WEXITSTATUS(exit) == 0) << c.what;
+        const std::string kept = c.entryFits ? log + entry0() : log;
+        EXPECT_EQ(read_file(host("LOGS/PORT1.TXT")), kept) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(host("LOGS/PORT1.bak"))) << c.what;
+
+        status(0);
+        EXPECT_EQ(read_file(host("LOGS/PORT1.bak")), kept + entry0() + end()) << c.what;
+        EXPECT_EQ(read_file(host("LOGS/PORT1.TXT")), std::string(kLogBanner) + start()) << c.what;
+    }
 }
 
 TEST_F(Log, LogThatCannotBeOpenedIsSkippedWithoutHarm) {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "service/printer/model_library.h"
+#include "service/printer/models/model_library.h"
 
 namespace {
 

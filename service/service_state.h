@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/base/win32_types.h"
-#include "service/port_table.h"
+#include "service/ports/port_table.h"
 
 struct ServiceState {
     HWND window;

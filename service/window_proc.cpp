@@ -4,10 +4,10 @@
 #include "platform/user/message.h"
 #include "platform/user/message_box.h"
 #include "platform/user/window.h"
-#include "service/requests.h"
+#include "service/monitoring/tick.h"
+#include "service/monitoring/watch.h"
+#include "service/requests/requests.h"
 #include "service/service_state.h"
-#include "service/tick.h"
-#include "service/watch.h"
 
 namespace {
 

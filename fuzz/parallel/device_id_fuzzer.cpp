@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "service/printer/parallel_device_id.h"
+#include "service/printer/parallel/parallel_device_id.h"
 
 namespace {
 

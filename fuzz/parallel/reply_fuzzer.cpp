@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "service/printer/parallel_parser.h"
+#include "service/printer/parallel/parallel_parser.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "service/port_context.h"
-#include "service/printer/status_text.h"
+#include "service/ports/port_context.h"
+#include "service/printer/status/status_text.h"
 #include "tools/ksvctl/client.h"
 
 namespace ksvctl {

@@ -1,0 +1,331 @@
+// Port table operations.
+#include "service/ports/port_table.h"
+
+#include <cstring>
+
+#include "platform/kernel/last_error.h"
+#include "platform/kernel/memory.h"
+#include "platform/kernel/profile.h"
+#include "platform/kernel/strings.h"
+#include "platform/mpr/network.h"
+#include "platform/user/message.h"
+#include "platform/user/window.h"
+#include "service/monitoring/watch.h"
+#include "service/ports/error_codes.h"
+
+namespace {
+
+constexpr DWORD kProfileValueBytes = 512;
+constexpr const char* kUnsetDefaultPort = "LPT1:";
+
+// Contexts are fixed blocks: the address stays valid while the block lives.
+PortContext* context_of(HGLOBAL memory) {
+    if (memory == 0) {
+        return nullptr;
+    }
+    auto* context = static_cast<PortContext*>(GlobalLock(memory));
+    GlobalUnlock(memory);
+    return context;
+}
+
+HGLOBAL handle_of(PortTable& table, const PortContext& context) {
+    return context.prev == 0 ? table.first : context_of(context.prev)->next;
+}
+
+PortContext* port_zero(PortTable& table) {
+    for (PortContext* c = NextPort(table, nullptr); c != nullptr; c = NextPort(table, c)) {
+        if (c->portId == 0) {
+            return c;
+        }
+    }
+    return nullptr;
+}
+
+void record_on_port_zero(PortTable& table, uint32_t code) {
+    if (PortContext* zero = port_zero(table)) {
+        zero->lastError = code;
+    }
+}
+
+// Copies a name with one trailing ':' taken off; false when it does not fit.
+bool stripped(const char* name, char (&out)[kPortNameBytes + 1]) {
+    size_t n = strnlen(name, kPortNameBytes + 1);
+    if (n > kPortNameBytes) {
+        return false;
+    }
+    std::memcpy(out, name, n);
+    out[n] = '\0';
+    if (n > 0 && out[n - 1] == ':') {
+        out[n - 1] = '\0';
+    }
+    return true;
+}
+
+bool is_local_port(const char* name) {
+    char prefix[4] = {};
+    lstrcpynA(prefix, name, sizeof prefix);
+    if (lstrcmpA(prefix, "LPT") != 0) {
+        return false;
+    }
+    char remote[kPortNameBytes];
+    DWORD length = sizeof remote;
+    return WNetGetConnectionA(name, remote, &length) != NO_ERROR;
+}
+
+void unlink_and_free(PortTable& table, PortContext* context) {
+    HGLOBAL self = handle_of(table, *context);
+    if (context->prev != 0) {
+        context_of(context->prev)->next = context->next;
+    } else {
+        table.first = context->next;
+    }
+    if (context->next != 0) {
+        context_of(context->next)->prev = context->prev;
+    } else {
+        table.last = context->prev;
+    }
+    --table.count;
+    table.slotUsed[context->portId] = false;
+    if (table.manualPort == context) {
+        table.manualPort = nullptr;
+    }
+    GlobalFree(self);
+}
+
+// Open steps shared by OpenPort and ManualOpen.
+PortContext* open_by_name(PortTable& table, HWND window, const char* name) {
+    PortContext* context = FindPortByName(table, name);
+    if (context == nullptr) {
+        record_on_port_zero(table, kErrNoSuchName);
+        return nullptr;
+    }
+    if (context->openCount < kMaxOpenCount) {
+        ++context->openCount;
+    }
+    if (context->openCount == 1) {
+        FirstOpenSetup(window, *context);
+    }
+    return context;
+}
+
+void end_if_nothing_open(PortTable& table, HWND window) {
+    if (!AnyPortOpen(table)) {
+        PostMessageA(window, WM_DESTROY, 0, 0);
+    }
+}
+
+}  // namespace
+
+bool PortNamesEqual(const char* a, const char* b) {
+    char x[kPortNameBytes + 1];
+    char y[kPortNameBytes + 1];
+    return stripped(a, x) && stripped(b, y) && lstrcmpA(x, y) == 0;
+}
+
+PortContext* NextPort(PortTable& table, const PortContext* context) {
+    return context_of(context == nullptr ? table.first : context->next);
+}
+
+PortContext* FindPortByName(PortTable& table, const char* name) {
+    for (PortContext* c = NextPort(table, nullptr); c != nullptr; c = NextPort(table, c)) {
+        if (PortNamesEqual(c->portName, name)) {
+            return c;
+        }
+    }
+    return nullptr;
+}
+
+PortContext* FindPortByKey(PortTable& table, uint32_t key) {
+    const uint32_t portId = PortIdOfKey(key);
+    for (PortContext* c = NextPort(table, nullptr); c != nullptr; c = NextPort(table, c)) {
+        if (c->portId == portId) {
+            return c;
+        }
+    }
+    record_on_port_zero(table, kErrNoSuchKey);
+    return nullptr;
+}
+
+PortContext* FindFirstSuspended(PortTable& table) {
+    for (PortContext* c = NextPort(table, nullptr); c != nullptr; c = NextPort(table, c)) {
+        if (c->suspended != 0) {
+            return c;
+        }
+    }
+    return nullptr;
+}
+
+bool AnyPortOpen(PortTable& table) {
+    for (PortContext* c = NextPort(table, nullptr); c != nullptr; c = NextPort(table, c)) {
+        if (c->openCount > 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool AddPort(PortTable& table, const char* name) {
+    if (strnlen(name, kPortNameBytes) >= kPortNameBytes) {
+        return false;
+    }
+    if (FindPortByName(table, name) != nullptr) {
+        record_on_port_zero(table, kErrAlreadyPresent);
+        return true;
+    }
+    if (table.count >= kMaxPorts) {
+        record_on_port_zero(table, kErrTableFull);
+        return false;
+    }
+    uint32_t portId = 0;
+    while (portId < kMaxPorts && table.slotUsed[portId]) {
+        ++portId;
+    }
+    if (portId == kMaxPorts) {
+        record_on_port_zero(table, kErrNoFreePort);
+        return false;
+    }
+    HGLOBAL memory = GlobalAlloc(GMEM_ZEROINIT, sizeof(PortContext));
+    PortContext* context = context_of(memory);
+    if (context == nullptr) {
+        record_on_port_zero(table, kErrNoFreePort);
+        return false;
+    }
+    context->prev = table.last;
+    if (table.last != 0) {
+        context_of(table.last)->next = memory;
+    } else {
+        table.first = memory;
+    }
+    table.last = memory;
+    lstrcpyA(context->portName, name);
+    context->isLocal = is_local_port(name) ? 1 : 0;
+    context->portId = portId;
+    ++table.count;
+    table.slotUsed[portId] = true;
+    context->printerStatus.portIsLocal = context->isLocal;
+    return true;
+}
+
+bool DeletePort(PortTable& table, const char* name) {
+    PortContext* context = FindPortByName(table, name);
+    if (context == nullptr) {
+        record_on_port_zero(table, kErrNoSuchName);
+        return false;
+    }
+    if (context->openCount != 0) {
+        record_on_port_zero(table, kErrStillOpen);
+        return false;
+    }
+    unlink_and_free(table, context);
+    return true;
+}
+
+PortHandle OpenPort(PortTable& table, HWND window, const char* name) {
+    PortContext* context = open_by_name(table, window, name);
+    return context != nullptr ? MakePortHandle(context->openCount, context->portId) : 0;
+}
+
+PortHandle ManualOpen(PortTable& table, HWND window, char* nameBuffer) {
+    char defaultPort[kPortNameBytes];
+    DefaultPrinterPort(table, defaultPort);
+    if (nameBuffer[0] == '\0') {
+        lstrcpynA(nameBuffer, defaultPort, kPortNameBytes);
+    } else if (!PortNamesEqual(nameBuffer, defaultPort)) {
+        return 0;
+    }
+    if (FindPortByName(table, nameBuffer) == nullptr && !AddPort(table, nameBuffer)) {
+        return 0;
+    }
+    PortContext* context = open_by_name(table, window, nameBuffer);
+    if (context == nullptr) {
+        return 0;
+    }
+    table.manualPort = context;
+    constexpr uint32_t kManualWatchMs = 3000;
+    SetWatch(table, window, context->portId, kManualWatchMs);
+    return MakePortHandle(context->openCount, context->portId);
+}
+
+int ClosePort(PortTable& table, HWND window, uint32_t key) {
+    PortContext* context = FindPortByKey(table, key);
+    if (context == nullptr) {
+        return 0;
+    }
+    if (context->openCount > 0) {
+        --context->openCount;
+    }
+    if (context->openCount > 0) {
+        return 1;
+    }
+    SetWatch(table, window, context->portId, 0);
+    LastCloseTeardown(table, window, *context);
+    end_if_nothing_open(table, window);
+    return 1;
+}
+
+int ManualClose(PortTable& table, HWND window) {
+    PortContext* context = table.manualPort;
+    if (context == nullptr) {
+        return 0;
+    }
+    if (context->openCount > 0) {
+        --context->openCount;
+    }
+    if (context->openCount > 0) {
+        return 1;
+    }
+    SetWatch(table, window, context->portId, 0);
+    LastCloseTeardown(table, window, *context);
+    if (!PortNamesEqual(context->portName, kFirstPortName)) {
+        unlink_and_free(table, context);
+    }
+    table.manualPort = nullptr;
+    end_if_nothing_open(table, window);
+    return 1;
+}
+
+void RecordError(PortTable& table, uint32_t key, uint32_t code) {
+    if (PortContext* context = FindPortByKey(table, key)) {
+        context->lastError = code;
+    }
+}
+
+void RecordManualError(PortTable& table, uint32_t code) {
+    if (table.manualPort != nullptr) {
+        table.manualPort->lastError = code;
+    }
+}
+
+bool ClearManualError(PortTable& table, uint32_t code) {
+    if (table.manualPort == nullptr || table.manualPort->lastError != code) {
+        return false;
+    }
+    table.manualPort->lastError = 0;
+    return true;
+}
+
+void DefaultPrinterPort(PortTable& table, char* out) {
+    lstrcpyA(out, kUnsetDefaultPort);
+    char value[kProfileValueBytes];
+    GetProfileStringA("windows", "device", "", value, sizeof value);
+    if (value[0] == '\0') {
+        RecordManualError(table, kManualNoDefaultPrinter);
+        return;
+    }
+    // printer name, driver name, port
+    const char* firstComma = std::strchr(value, ',');
+    const char* secondComma = firstComma != nullptr ? std::strchr(firstComma + 1, ',') : nullptr;
+    out[0] = '\0';
+    if (secondComma != nullptr) {
+        const char* port = secondComma + 1;
+        size_t n = std::strcspn(port, ",");
+        lstrcpynA(out, port, static_cast<INT>(n + 1 < kPortNameBytes ? n + 1 : kPortNameBytes));
+    }
+    ClearManualError(table, kManualNoDefaultPrinter);
+}
+
+void FreeAllPorts(PortTable& table) {
+    while (PortContext* context = NextPort(table, nullptr)) {
+        unlink_and_free(table, context);
+    }
+}

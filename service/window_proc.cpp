@@ -4,6 +4,7 @@
 #include "platform/user/message.h"
 #include "platform/user/message_box.h"
 #include "platform/user/window.h"
+#include "service/lifecycle/service_end.h"
 #include "service/monitoring/tick.h"
 #include "service/monitoring/watch.h"
 #include "service/requests/requests.h"
@@ -27,8 +28,7 @@ LRESULT on_create(ServiceState& s, HWND window) {
 }
 
 LRESULT on_destroy(ServiceState& s) {
-    DeletePort(s.ports, kFirstPortName);
-    PostQuitMessage(0);
+    EndService(s.ports);
     return 1;
 }
 

@@ -1,22 +1,15 @@
-// Port table operations.
+// The port table: adding, finding, deleting and walking contexts.
 #include "service/ports/port_table.h"
 
 #include <cstring>
 
 #include "platform/kernel/last_error.h"
 #include "platform/kernel/memory.h"
-#include "platform/kernel/profile.h"
 #include "platform/kernel/strings.h"
 #include "platform/mpr/network.h"
-#include "platform/user/message.h"
-#include "platform/user/window.h"
-#include "service/monitoring/watch.h"
 #include "service/ports/error_codes.h"
 
 namespace {
-
-constexpr DWORD kProfileValueBytes = 512;
-constexpr const char* kUnsetDefaultPort = "LPT1:";
 
 // Contexts are fixed blocks: the address stays valid while the block lives.
 PortContext* context_of(HGLOBAL memory) {
@@ -72,7 +65,9 @@ bool is_local_port(const char* name) {
     return WNetGetConnectionA(name, remote, &length) != NO_ERROR;
 }
 
-void unlink_and_free(PortTable& table, PortContext* context) {
+}  // namespace
+
+void RemovePort(PortTable& table, PortContext* context) {
     HGLOBAL self = handle_of(table, *context);
     if (context->prev != 0) {
         context_of(context->prev)->next = context->next;
@@ -91,30 +86,6 @@ void unlink_and_free(PortTable& table, PortContext* context) {
     }
     GlobalFree(self);
 }
-
-// Open steps shared by OpenPort and ManualOpen.
-PortContext* open_by_name(PortTable& table, HWND window, const char* name) {
-    PortContext* context = FindPortByName(table, name);
-    if (context == nullptr) {
-        record_on_port_zero(table, kErrNoSuchName);
-        return nullptr;
-    }
-    if (context->openCount < kMaxOpenCount) {
-        ++context->openCount;
-    }
-    if (context->openCount == 1) {
-        FirstOpenSetup(window, *context);
-    }
-    return context;
-}
-
-void end_if_nothing_open(PortTable& table, HWND window) {
-    if (!AnyPortOpen(table)) {
-        PostMessageA(window, WM_DESTROY, 0, 0);
-    }
-}
-
-}  // namespace
 
 bool PortNamesEqual(const char* a, const char* b) {
     char x[kPortNameBytes + 1];
@@ -216,72 +187,8 @@ bool DeletePort(PortTable& table, const char* name) {
         record_on_port_zero(table, kErrStillOpen);
         return false;
     }
-    unlink_and_free(table, context);
+    RemovePort(table, context);
     return true;
-}
-
-PortHandle OpenPort(PortTable& table, HWND window, const char* name) {
-    PortContext* context = open_by_name(table, window, name);
-    return context != nullptr ? MakePortHandle(context->openCount, context->portId) : 0;
-}
-
-PortHandle ManualOpen(PortTable& table, HWND window, char* nameBuffer) {
-    char defaultPort[kPortNameBytes];
-    DefaultPrinterPort(table, defaultPort);
-    if (nameBuffer[0] == '\0') {
-        lstrcpynA(nameBuffer, defaultPort, kPortNameBytes);
-    } else if (!PortNamesEqual(nameBuffer, defaultPort)) {
-        return 0;
-    }
-    if (FindPortByName(table, nameBuffer) == nullptr && !AddPort(table, nameBuffer)) {
-        return 0;
-    }
-    PortContext* context = open_by_name(table, window, nameBuffer);
-    if (context == nullptr) {
-        return 0;
-    }
-    table.manualPort = context;
-    constexpr uint32_t kManualWatchMs = 3000;
-    SetWatch(table, window, context->portId, kManualWatchMs);
-    return MakePortHandle(context->openCount, context->portId);
-}
-
-int ClosePort(PortTable& table, HWND window, uint32_t key) {
-    PortContext* context = FindPortByKey(table, key);
-    if (context == nullptr) {
-        return 0;
-    }
-    if (context->openCount > 0) {
-        --context->openCount;
-    }
-    if (context->openCount > 0) {
-        return 1;
-    }
-    SetWatch(table, window, context->portId, 0);
-    LastCloseTeardown(table, window, *context);
-    end_if_nothing_open(table, window);
-    return 1;
-}
-
-int ManualClose(PortTable& table, HWND window) {
-    PortContext* context = table.manualPort;
-    if (context == nullptr) {
-        return 0;
-    }
-    if (context->openCount > 0) {
-        --context->openCount;
-    }
-    if (context->openCount > 0) {
-        return 1;
-    }
-    SetWatch(table, window, context->portId, 0);
-    LastCloseTeardown(table, window, *context);
-    if (!PortNamesEqual(context->portName, kFirstPortName)) {
-        unlink_and_free(table, context);
-    }
-    table.manualPort = nullptr;
-    end_if_nothing_open(table, window);
-    return 1;
 }
 
 void RecordError(PortTable& table, uint32_t key, uint32_t code) {
@@ -304,28 +211,8 @@ bool ClearManualError(PortTable& table, uint32_t code) {
     return true;
 }
 
-void DefaultPrinterPort(PortTable& table, char* out) {
-    lstrcpyA(out, kUnsetDefaultPort);
-    char value[kProfileValueBytes];
-    GetProfileStringA("windows", "device", "", value, sizeof value);
-    if (value[0] == '\0') {
-        RecordManualError(table, kManualNoDefaultPrinter);
-        return;
-    }
-    // printer name, driver name, port
-    const char* firstComma = std::strchr(value, ',');
-    const char* secondComma = firstComma != nullptr ? std::strchr(firstComma + 1, ',') : nullptr;
-    out[0] = '\0';
-    if (secondComma != nullptr) {
-        const char* port = secondComma + 1;
-        size_t n = std::strcspn(port, ",");
-        lstrcpynA(out, port, static_cast<INT>(n + 1 < kPortNameBytes ? n + 1 : kPortNameBytes));
-    }
-    ClearManualError(table, kManualNoDefaultPrinter);
-}
-
 void FreeAllPorts(PortTable& table) {
     while (PortContext* context = NextPort(table, nullptr)) {
-        unlink_and_free(table, context);
+        RemovePort(table, context);
     }
 }

@@ -1,5 +1,6 @@
 // The port table: up to 32 PortContexts in order of addition, their slots,
-// and the manual port. Every operation runs on the service thread.
+// and the manual port. A plain container: opening, closing and watching
+// live above it. Every operation runs on the service thread.
 #pragma once
 
 #include <cstdint>
@@ -37,24 +38,15 @@ PortContext* NextPort(PortTable& table, const PortContext* context);
 // Success also when the name is already there (code 13 on port 0). A name
 // that does not fit `portName` (520 bytes or more) is refused.
 bool AddPort(PortTable& table, const char* name);
+// Refused with code 6 for an unknown name and code 14 for an open port.
 bool DeletePort(PortTable& table, const char* name);
-// The PortHandle, or 0 with code 6 on port 0.
-PortHandle OpenPort(PortTable& table, HWND window, const char* name);
-// `nameBuffer` holds kPortNameBytes bytes; an empty name is replaced by the
-// default printer's port.
-PortHandle ManualOpen(PortTable& table, HWND window, char* nameBuffer);
-// 1 when the port exists, else 0.
-int ClosePort(PortTable& table, HWND window, uint32_t key);
-// 0 without a manual port, else 1.
-int ManualClose(PortTable& table, HWND window);
+// Unlinks and frees a context of the table without any check; the manual
+// port is cleared when it is this one.
+void RemovePort(PortTable& table, PortContext* context);
 
 void RecordError(PortTable& table, uint32_t key, uint32_t code);
 void RecordManualError(PortTable& table, uint32_t code);
 bool ClearManualError(PortTable& table, uint32_t code);
 
-// The port of the default printer from the profile into `out`
-// (kPortNameBytes bytes); manual error 4 while no default printer is set.
-void DefaultPrinterPort(PortTable& table, char* out);
-
-// Frees every context (the end of the service).
+// Frees every context.
 void FreeAllPorts(PortTable& table);

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/kernel/strings.h"
-#include "service/monitoring/watch.h"
+#include "service/lifecycle/port_lifecycle.h"
 #include "service/ports/error_codes.h"
 #include "service/requests/request_mapping.h"
 #include "service/requests/status_requests.h"

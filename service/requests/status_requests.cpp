@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "service/monitoring/delivery.h"
+#include "service/delivery/delivery.h"
 #include "service/monitoring/watch.h"
 #include "service/requests/request_mapping.h"
 

@@ -12,6 +12,7 @@
 #include "platform/user/timer.h"
 #include "platform/user/window.h"
 #include "platform/winsock/winsock.h"
+#include "service/lifecycle/port_lifecycle.h"
 #include "service/monitoring/tick.h"
 #include "service/monitoring/watch.h"
 #include "service/ports/port_table.h"

@@ -1,10 +1,11 @@
 // Printer information and model replies, status events, suspension.
-#include "service/monitoring/delivery.h"
+#include "service/delivery/delivery.h"
 
 #include <cstring>
 
 #include "platform/kernel/events.h"
 #include "platform/kernel/handle.h"
+#include "service/lifecycle/port_lifecycle.h"
 #include "service/ports/error_codes.h"
 #include "service/printer/network/net_reads.h"
 #include "service/printer/parallel/parallel_channel.h"

@@ -1,0 +1,16 @@
+// The end of the service.
+#include "service/lifecycle/service_end.h"
+
+#include "platform/user/message.h"
+#include "platform/user/window.h"
+
+void EndIfNothingOpen(PortTable& table, HWND window) {
+    if (!AnyPortOpen(table)) {
+        PostMessageA(window, WM_DESTROY, 0, 0);
+    }
+}
+
+void EndService(PortTable& table) {
+    DeletePort(table, kFirstPortName);
+    PostQuitMessage(0);
+}

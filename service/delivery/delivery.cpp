@@ -6,9 +6,8 @@
 #include "platform/kernel/events.h"
 #include "platform/kernel/handle.h"
 #include "service/lifecycle/port_lifecycle.h"
+#include "service/monitoring/port_kind.h"
 #include "service/ports/error_codes.h"
-#include "service/printer/network/net_reads.h"
-#include "service/printer/parallel/parallel_channel.h"
 #include "service/printer/status/status_log.h"
 
 namespace {
@@ -61,18 +60,6 @@ void apply_substitution(PrinterStatus& record, uint32_t status) {
     record.printingFlag = noError ? 1 : 0;
 }
 
-void refresh_model(PortContext& context) {
-    PrinterStatus& record = context.printerStatus;
-    if (context.isLocal == 0) {
-        NetModelRead(record, context.netQuery);
-        return;
-    }
-    const ParallelChannel& channel = ServiceParallelChannel();
-    if (ParallelModelRead(channel, record.modelName, sizeof record.modelName, record.modelClass)) {
-        ParallelDescriptionRead(channel, record.description, sizeof record.description);
-    }
-}
-
 }  // namespace
 
 int ReadPrinterInformation(PortTable& table, HWND window, PortChoice port, uint8_t* reply) {
@@ -91,7 +78,7 @@ int ReadPrinterInformation(PortTable& table, HWND window, PortChoice port, uint8
         if (context == nullptr) {
             return 0;
         }
-        if (context->isLocal == 0 && context->watchTimer == 0 && context->status2Event == 0) {
+        if (PortKindOf(*context).waitsForFirstExchange(*context)) {
             context->status2Event = replace_event(context->status2Event, kStatus2EventName);
             return -1;
         }
@@ -128,7 +115,7 @@ int ReadModel(PortTable& table, HWND window, PortChoice port, uint8_t* reply) {
             return 0;
         }
     }
-    refresh_model(*context);
+    PortKindOf(*context).refreshModel(*context);
     const PrinterStatus& record = context->printerStatus;
     std::memcpy(reply + offsetof(PrinterStatus, status), &record.status, sizeof record.status);
     std::memcpy(reply + offsetof(PrinterStatus, modelName), record.modelName,
@@ -156,7 +143,7 @@ int Suspend(PortTable& table, const char* name, SuspendReply& reply) {
     if (context->suspended != 0) {
         return 1;
     }
-    if (context->isLocal == 0) {
+    if (!PortKindOf(*context).suspendable) {
         return 0;
     }
     context->suspended = 1;

@@ -3,9 +3,8 @@
 
 #include <cstring>
 
-#include "service/monitoring/local_poll.h"
+#include "service/monitoring/port_kind.h"
 #include "service/monitoring/port_signals.h"
-#include "service/printer/network/net_cycle.h"
 #include "service/printer/network/net_events.h"
 #include "service/printer/network/net_link.h"
 #include "service/printer/network/net_reply.h"
@@ -24,16 +23,7 @@ int Tick(PortTable& table, uint32_t portId) {
     if (context == nullptr) {
         return 0;
     }
-    if (context->isLocal != 0) {
-        PollLocalPort(table, *context);
-        SignalStatusEvent(*context);
-        context->statusValid = 1;
-        return 1;
-    }
-    NetWaitRecvEvent(context->portId);
-    CheckUnansweredStatus(context->netQuery, context->printerStatus);
-    PrepareNextCycle(context->netQuery, context->printerStatus);
-    SendNetRequest(table, *context);
+    PortKindOf(*context).tick(table, *context);
     return 1;
 }
 

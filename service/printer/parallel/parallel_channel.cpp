@@ -11,6 +11,12 @@
 namespace {
 
 constexpr char kDefaultPort[] = "LPT1";
+constexpr uint32_t kConditionNoAnswer = 5;  // port condition that fails a status read
+
+enum class ParseMode : uint8_t {
+    StatusRead,  // nothing received: ask the port condition (5 fails)
+    InfoRead,    // nothing received: not complete yet
+};
 
 void CopyText(char* destination, size_t size, const char* text, size_t textSize) {
     if (destination == nullptr || size == 0) {
@@ -53,6 +59,38 @@ bool ReadReplies(ParallelChannel& channel) {
     }
     channel.replyLength += count;
     return true;
+}
+
+// Reads the device ID on the current library channel and decodes it; true
+// when it holds all six keys. A length beyond the buffer, as a faulty
+// library might report it, is cut to the buffer.
+bool ReadDeviceId(ParallelChannel& channel) {
+    if (channel.imports->deviceId()(channel.handle, channel.deviceId, ParallelChannel::kBufferSize,
+                                    &channel.deviceIdLength) == 0) {
+        return false;
+    }
+    channel.deviceIdLength = std::min(channel.deviceIdLength, ParallelChannel::kBufferSize);
+    channel.deviceId[channel.deviceIdLength] = '\0';
+    uint32_t keysFound = 0;
+    const bool accepted =
+        ParseDeviceId(channel.deviceId, channel.deviceIdLength, channel.info, keysFound);
+    channel.deviceIdLength = 0;
+    return accepted;
+}
+
+// Parses what has been received: kParallelReadOk (set complete, buffer
+// empty), kParallelReadBusy (not complete; replyPending 1, unconsumed bytes
+// kept) or, in a status read with nothing received, kParallelReadFailed
+// when the port condition reports no answer.
+int ParseReceived(ParallelChannel& channel, ParseMode mode) {
+    if (channel.replyLength == 0 && mode == ParseMode::StatusRead) {
+        channel.replyPending = 0;
+        return channel.imports->condition()() == kConditionNoAnswer ? kParallelReadFailed
+                                                                    : kParallelReadOk;
+    }
+    const bool complete = ParseReplies(channel.replyBuffer, channel.replyLength, channel.info);
+    channel.replyPending = complete ? 0 : 1;
+    return complete ? kParallelReadOk : kParallelReadBusy;
 }
 
 // Sends the query command unless a reply set is still coming in. 1 when
@@ -152,7 +190,7 @@ int ParallelStatusRead(ParallelChannel& channel, PrinterStatus& port, uint32_t f
     if (!ReadReplies(channel)) {
         return kParallelReadFailed;
     }
-    int answer = ParseReplies(channel, ParseMode::StatusRead, channel.imports->condition());
+    int answer = ParseReceived(channel, ParseMode::StatusRead);
     if (answer != kParallelReadOk) {
         return answer;
     }
@@ -178,7 +216,7 @@ int ParallelInfoRead(ParallelChannel& channel, PrinterStatus& port) {
         info.errorFlag = 1;
         answer = kParallelReadFailed;
     } else {
-        answer = ParseReplies(channel, ParseMode::InfoRead, channel.imports->condition());
+        answer = ParseReceived(channel, ParseMode::InfoRead);
         if (answer == kParallelReadOk) {
             DeriveErrorFlag(info);
             if (info.readyFlag != 0) {

@@ -19,7 +19,7 @@ struct ParallelChannel {
     uint32_t replyLength;              // valid bytes in replyBuffer
     char deviceId[kBufferSize + 1];    // last device ID, NUL-terminated
     uint32_t deviceIdLength;           // from the last device-ID read; 0 after parsing
-    char workBuffer[kBufferSize];      // "CMD:" value, then the query command
+    char workBuffer[kBufferSize];      // the query command as sent
     uint32_t needDeviceId;             // the status read's full-read flag
     uint32_t replyPending;             // 1 while a reply set is unfinished
     PrinterStatus info;                // what the printer has told this channel

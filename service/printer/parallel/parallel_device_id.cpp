@@ -1,4 +1,4 @@
-// Reading and decoding the printer's device ID.
+// Decoding the printer's device ID.
 #include "service/printer/parallel/parallel_device_id.h"
 
 #include <algorithm>
@@ -8,6 +8,8 @@
 #include "service/printer/status/vocabulary.h"
 
 namespace {
+
+constexpr std::string_view kCommandsKey = "CMD:";
 
 // The value after the first occurrence of the key, up to the next ';';
 // false when the key is missing, ends the text, or has no ';' after it.
@@ -33,46 +35,43 @@ void CopyText(char* field, size_t size, std::string_view text) {
 
 }  // namespace
 
-bool ParseDeviceId(ParallelChannel& channel, uint32_t& keysFound) {
-    PrinterStatus& info = channel.info;
-    channel.deviceIdLength = std::min(channel.deviceIdLength, ParallelChannel::kBufferSize);
-    channel.deviceId[channel.deviceIdLength] = '\0';
+bool ParseDeviceId(const char* id, size_t length, PrinterStatus& info, uint32_t& keysFound) {
     info.modelName[0] = '\0';
     info.maker[0] = '\0';
     info.emulationCount = 0;
     keysFound = 0;
-    if (channel.deviceIdLength == 0) {
+    if (length == 0) {
         return false;
     }
-    // The text ends at its first NUL, as the printer's string does.
-    const std::string_view id(channel.deviceId);
-    // An absent "CMD:" must not leave an older buffer content to be split.
-    channel.workBuffer[0] = '\0';
-    char scratch[ParallelChannel::kBufferSize];
+    const std::string_view text(id, strnlen(id, length));
 
     struct Key {
         std::string_view text;
         uint32_t bit;
-        char* field;
+        char* field;  // null: the key is only looked for
         size_t size;
     };
     const Key keys[] = {
         {"MFG:", kDeviceIdMfg, info.maker, sizeof info.maker},
-        {"CMD:", kDeviceIdCmd, channel.workBuffer, sizeof channel.workBuffer},
+        {kCommandsKey, kDeviceIdCmd, nullptr, 0},
         {"MDL:", kDeviceIdMdl, info.modelName, sizeof info.modelName},
         {"DES:", kDeviceIdDes, info.description, sizeof info.description},
-        {"CLS:", kDeviceIdCls, scratch, sizeof scratch},
-        {"CID:", kDeviceIdCid, scratch, sizeof scratch},
+        {"CLS:", kDeviceIdCls, nullptr, 0},
+        {"CID:", kDeviceIdCid, nullptr, 0},
     };
     for (const Key& key : keys) {
         std::string_view value;
-        if (KeyValue(id, key.text, value)) {
-            CopyText(key.field, key.size, value);
+        if (KeyValue(text, key.text, value)) {
+            if (key.field != nullptr) {
+                CopyText(key.field, key.size, value);
+            }
             keysFound |= key.bit;
         }
     }
 
-    std::string_view commands(channel.workBuffer);
+    // The emulations: the commands value split at commas, empty pieces left out.
+    std::string_view commands;
+    KeyValue(text, kCommandsKey, commands);
     while (!commands.empty()) {
         size_t comma = commands.find(',');
         std::string_view piece = commands.substr(0, comma);
@@ -82,15 +81,5 @@ bool ParseDeviceId(ParallelChannel& channel, uint32_t& keysFound) {
         commands =
             comma == std::string_view::npos ? std::string_view() : commands.substr(comma + 1);
     }
-    channel.deviceIdLength = 0;
     return keysFound == kDeviceIdAllKeys;
-}
-
-bool ReadDeviceId(ParallelChannel& channel) {
-    if (channel.imports->deviceId()(channel.handle, channel.deviceId, ParallelChannel::kBufferSize,
-                                    &channel.deviceIdLength) == 0) {
-        return false;
-    }
-    uint32_t keysFound = 0;
-    return ParseDeviceId(channel, keysFound);
 }

@@ -5,7 +5,9 @@
 #include <array>
 #include <cstdint>
 
-#include "service/printer/parallel/parallel_channel.h"
+#include <cstddef>
+
+#include "service/printer/status/printer_status.h"
 
 // Bits of the device-ID keys found, in lookup order.
 inline constexpr uint32_t kDeviceIdMfg = 1;
@@ -22,11 +24,9 @@ inline constexpr std::array<uint8_t, 29> kParallelQueryCommand{
     0x12, 0x14, 0x12, 0x1B, 'T', 0x0A, 0x1B, 'F', 0x0A, 0x1B, 'M', 0x0A, 0x1B, 'V', 0x0A,
     0x1B, 'E',  0x0A, 0x1B, 'Z', 0x0A, 0x1B, 'L', 0x0A, 0x1B, 'D', 0x0A, 0x1B, ' '};
 
-// Decodes deviceId (deviceIdLength bytes) into info: maker, model name,
-// description and emulations. The keys found (kDeviceId* bits); true only
-// when all six were. Longer values are cut to their fields.
-bool ParseDeviceId(ParallelChannel& channel, uint32_t& keysFound);
-
-// Reads the device ID on the current library channel (ordinal 6) and
-// decodes it; true when it holds all six keys.
-bool ReadDeviceId(ParallelChannel& channel);
+// Decodes a device ID (`length` bytes at `id`; the text ends at its first
+// NUL, as the printer's string does) into `info`: maker, model name,
+// description and emulations. Maker, model name and emulations are cleared
+// first; longer values are cut to their fields. `keysFound` gets the
+// kDeviceId* bits of the keys found; true only when all six were.
+bool ParseDeviceId(const char* id, size_t length, PrinterStatus& info, uint32_t& keysFound);

@@ -12,8 +12,7 @@ namespace {
 constexpr uint8_t kEsc = 0x1B;
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
-constexpr size_t kBodyOffset = 3;           // ESC, letter, the uninterpreted byte
-constexpr uint32_t kConditionNoAnswer = 5;  // port condition that fails a status read
+constexpr size_t kBodyOffset = 3;  // ESC, letter, the uninterpreted byte
 constexpr uint32_t kListStatusBase = 107;
 
 struct Line {
@@ -279,44 +278,32 @@ size_t ReplyLength(const uint8_t* bytes, size_t at, size_t end) {
 
 }  // namespace
 
-int ParseReplies(ParallelChannel& channel, ParseMode mode, LptBidiConditionProc condition) {
-    if (channel.replyLength == 0) {
-        if (mode == ParseMode::StatusRead) {
-            channel.replyPending = 0;
-            return condition() == kConditionNoAnswer ? kParallelReadFailed : kParallelReadOk;
-        }
-        channel.replyPending = 1;
-        return kParallelReadBusy;
+bool ParseReplies(uint8_t* bytes, uint32_t& length, PrinterStatus& info) {
+    if (length == 0) {
+        return false;
     }
-    uint8_t* bytes = channel.replyBuffer;
     size_t at = 0;
-    while (at < channel.replyLength) {
+    while (at < length) {
         if (bytes[at] != kEsc) {
             ++at;
             continue;
         }
-        size_t length = ReplyLength(bytes, at, channel.replyLength);
-        if (length == 0) {
-            channel.replyPending = 1;
-            return kParallelReadBusy;
+        size_t replyLength = ReplyLength(bytes, at, length);
+        if (replyLength == 0) {
+            return false;
         }
         char letter = static_cast<char>(bytes[at + 1]);
         if (letter == ' ') {
-            size_t rest = channel.replyLength - (at + length);
-            std::memmove(bytes, bytes + at + length, rest);
-            channel.replyLength = static_cast<uint32_t>(rest);
+            size_t rest = length - (at + replyLength);
+            std::memmove(bytes, bytes + at + replyLength, rest);
+            length = static_cast<uint32_t>(rest);
             at = 0;
             continue;
         }
         std::string_view body(reinterpret_cast<const char*>(bytes) + at + kBodyOffset,
-                              length - kBodyOffset);
-        Decode(channel.info, letter, body);
-        at += length;
+                              replyLength - kBodyOffset);
+        Decode(info, letter, body);
+        at += replyLength;
     }
-    if (channel.replyLength != 0) {
-        channel.replyPending = 1;
-        return kParallelReadBusy;
-    }
-    channel.replyPending = 0;
-    return kParallelReadOk;
+    return length == 0;
 }

@@ -144,11 +144,14 @@ TEST_F(ChannelTest, NothingReceivedAsksTheCondition) {
     ASSERT_TRUE(sim_.Start("lpt.silent 1\nlpt.condition 5\n"));
     ASSERT_TRUE(Open());
     EXPECT_EQ(ParallelStatusRead(*channel_, port_, 0), kParallelReadFailed);
+    EXPECT_EQ(channel_->replyPending, 0u);
     sim_.Stop();
     ASSERT_TRUE(sim_.Start("lpt.silent 1\nlpt.condition 4\n"));
     port_.status = 1234;
+    channel_->replyPending = 1;
     EXPECT_EQ(ParallelStatusRead(*channel_, port_, 0), kParallelReadOk);
     EXPECT_EQ(port_.status, 99u);  // the last known status: nothing heard yet
+    EXPECT_EQ(channel_->replyPending, 0u);
 }
 
 TEST_F(ChannelTest, PrinterThatGoesAwayLeavesTheChannelClosable) {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 #include <string>
 
 namespace {
@@ -13,22 +12,13 @@ using namespace std::string_literals;
 
 class DeviceIdTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        channel_ = std::make_unique<ParallelChannel>();
-        InitParallelChannel(*channel_, nullptr);
-    }
+    void SetUp() override { info_ = PrinterStatus{}; }
 
-    bool Parse(const std::string& id) {
-        std::memcpy(channel_->deviceId, id.data(), id.size());
-        channel_->deviceIdLength = static_cast<uint32_t>(id.size());
-        bool accepted = ParseDeviceId(*channel_, keys_);
-        EXPECT_EQ(channel_->deviceIdLength, 0u);
-        return accepted;
-    }
+    bool Parse(const std::string& id) { return ParseDeviceId(id.data(), id.size(), info_, keys_); }
 
-    PrinterStatus& info() { return channel_->info; }
+    PrinterStatus& info() { return info_; }
 
-    std::unique_ptr<ParallelChannel> channel_;
+    PrinterStatus info_;
     uint32_t keys_ = 0;
 };
 
@@ -89,8 +79,8 @@ TEST_F(DeviceIdTest, EmptyIdClearsNamesAndAbsentCommandsStoreNothing) {
     EXPECT_STREQ(info().description, "OLD");
     EXPECT_EQ(info().emulationCount, 0u);
 
-    // What the buffer held before (another ID's commands) is not taken.
-    std::strcpy(channel_->workBuffer, "R00,RPS");
+    // Another ID's commands are not taken over.
+    EXPECT_TRUE(Parse("MFG:X;CMD:R00,RPS;MDL:M;CLS:P;DES:D;CID:Z;"));
     EXPECT_FALSE(Parse("MFG:X;MDL:M;CLS:P;DES:D;CID:Z;"));
     EXPECT_EQ(keys_, kDeviceIdAllKeys & ~kDeviceIdCmd);
     EXPECT_EQ(info().emulationCount, 0u);

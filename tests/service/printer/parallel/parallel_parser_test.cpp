@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 #include <string>
 
 #include "service/printer/status/status_ops.h"
@@ -13,40 +12,36 @@ namespace {
 
 using namespace std::string_literals;
 
-uint32_t LPTBIDI_CALL ConditionNoAnswer() {
-    return 5;
-}
-uint32_t LPTBIDI_CALL ConditionReady() {
-    return 0;
-}
+// What a parse tells: the reply set is complete, or not yet.
+constexpr bool kComplete = true;
+constexpr bool kIncomplete = false;
 
 class ParserTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        channel_ = std::make_unique<ParallelChannel>();
-        InitParallelChannel(*channel_, nullptr);
+        length_ = 0;
+        info_ = PrinterStatus{};
+        ResetPrinterStatus(info_);
     }
 
-    int Parse(const std::string& bytes, ParseMode mode = ParseMode::InfoRead,
-              LptBidiConditionProc condition = ConditionReady) {
+    bool Parse(const std::string& bytes) {
         Append(bytes);
-        return ParseReplies(*channel_, mode, condition);
+        return ParseReplies(bytes_, length_, info_);
     }
 
     void Append(const std::string& bytes) {
-        ASSERT_LE(channel_->replyLength + bytes.size(), ParallelChannel::kBufferSize);
-        std::memcpy(channel_->replyBuffer + channel_->replyLength, bytes.data(), bytes.size());
-        channel_->replyLength += static_cast<uint32_t>(bytes.size());
+        ASSERT_LE(length_ + bytes.size(), sizeof bytes_);
+        std::memcpy(bytes_ + length_, bytes.data(), bytes.size());
+        length_ += static_cast<uint32_t>(bytes.size());
     }
 
-    std::string Held() const {
-        return std::string(reinterpret_cast<const char*>(channel_->replyBuffer),
-                           channel_->replyLength);
-    }
+    std::string Held() const { return std::string(reinterpret_cast<const char*>(bytes_), length_); }
 
-    PrinterStatus& info() { return channel_->info; }
+    PrinterStatus& info() { return info_; }
 
-    std::unique_ptr<ParallelChannel> channel_;
+    uint8_t bytes_[2048];
+    uint32_t length_ = 0;
+    PrinterStatus info_;
 };
 
 TEST_F(ParserTest, StatusReplies) {
@@ -68,12 +63,11 @@ TEST_F(ParserTest, StatusReplies) {
         SetUp();
         info().subStatus = kKept;
         info().paperSource = kKept;
-        EXPECT_EQ(Parse(c.bytes, ParseMode::StatusRead), kParallelReadOk) << c.bytes;
+        EXPECT_EQ(Parse(c.bytes), kComplete) << c.bytes;
         EXPECT_EQ(info().status, c.status) << c.bytes;
         EXPECT_EQ(info().subStatus, c.subStatus) << c.bytes;
         EXPECT_EQ(info().paperSource, c.paperSource) << c.bytes;
-        EXPECT_EQ(channel_->replyLength, 0u);
-        EXPECT_EQ(channel_->replyPending, 0u);
+        EXPECT_EQ(length_, 0u);
     }
 }
 
@@ -84,7 +78,7 @@ TEST_F(ParserTest, ListStatusKeepsThirtyTwoNumbersAndSumsAll) {
         list += (n > 1 ? "," : "") + std::to_string(n * 1000);
         sum += n * 1000;
     }
-    ASSERT_EQ(Parse("\x1bS@"s + list + "\r0\x1b "s), kParallelReadOk);
+    ASSERT_EQ(Parse("\x1bS@"s + list + "\r0\x1b "s), kComplete);
     EXPECT_EQ(info().status, 107 + (sum << 16));
     EXPECT_EQ(info().statusListCount, 32u);
     EXPECT_EQ(info().statusList[0], 1000u);
@@ -101,7 +95,7 @@ TEST_F(ParserTest, InformationReplies) {
                     "\x1bT@1\r6\r2\r7\n\x1bZ@\r1\r3\r\r2\r0\n\x1bL@1\r0\r26\r1\r99\r4\n"
                     "\x1bV@a\r1.0\rb\r2.0\n\x1b"
                     "D@D\x01\rB\x00\x10\n\x1b "s),
-              kParallelReadOk);
+              kComplete);
     EXPECT_EQ(info().duplexUnit, 1u);
     EXPECT_EQ(info().memorySize, 128u);
     EXPECT_EQ(info().activeEmulation, 12u);
@@ -139,7 +133,7 @@ TEST_F(ParserTest, ListsStopAtTheirLimits) {
     }
     ASSERT_EQ(Parse("\x1bL@" + bins + "\n\x1bT@" + trays + "3\n\x1bZ@" + levels + "\n\x1b" + "F@" +
                     fonts + "\n\x1b "),
-              kParallelReadOk);
+              kComplete);
     EXPECT_EQ(info().binCount, 16u);
     EXPECT_EQ(info().bins[15].binStatus, 16u);
     EXPECT_EQ(info().trayCount, 64u);
@@ -149,7 +143,7 @@ TEST_F(ParserTest, ListsStopAtTheirLimits) {
 
     // A key line without its value line is written but not counted.
     SetUp();
-    ASSERT_EQ(Parse("\x1bT@1\r6\r2\n\x1b "s), kParallelReadOk);
+    ASSERT_EQ(Parse("\x1bT@1\r6\r2\n\x1b "s), kComplete);
     EXPECT_EQ(info().trayCount, 1u);
     EXPECT_EQ(info().trays[1].trayCode, 4u);
 }
@@ -158,7 +152,7 @@ TEST_F(ParserTest, OptionGroupsAndLongVersionTexts) {
     info().optHardDisk = 7;
     ASSERT_EQ(Parse("\x1bV@a\rVERSION-TEXT-TOO-LONG\rb\r2\rc\r3.0\n\x1b"
                     "D@xH\x05\rO\r\x01\rA\n\x1b "s),
-              kParallelReadOk);
+              kComplete);
     EXPECT_STREQ(info().versionText1, "VERSION-TEXT-TO");
     EXPECT_STREQ(info().versionText2, "2");
     EXPECT_STREQ(info().versionText3, "3.0");
@@ -170,45 +164,41 @@ TEST_F(ParserTest, OptionGroupsAndLongVersionTexts) {
 
 TEST_F(ParserTest, Framing) {
     // Garbage before the first ESC and unknown letters are stepped over.
-    EXPECT_EQ(Parse("junk\x1bQ@whatever\n\x1bM@8\n\x1b "s), kParallelReadOk);
+    EXPECT_EQ(Parse("junk\x1bQ@whatever\n\x1bM@8\n\x1b "s), kComplete);
     EXPECT_EQ(info().memorySize, 8u);
 
     // A reply whose LF has not come yet, or an ESC as the last byte.
     for (const std::string& bytes : {"\x1bM@8\r"s, "\x1bM@"s, "\x1bM"s, "xx\x1b"s}) {
         SetUp();
-        EXPECT_EQ(Parse(bytes), kParallelReadBusy);
+        EXPECT_EQ(Parse(bytes), kIncomplete);
         EXPECT_EQ(Held(), bytes);
-        EXPECT_EQ(channel_->replyPending, 1u);
     }
 
     // Complete replies without the end marker are kept and read again.
     SetUp();
-    EXPECT_EQ(Parse("\x1bM@8\n"s), kParallelReadBusy);
+    EXPECT_EQ(Parse("\x1bM@8\n"s), kIncomplete);
     EXPECT_EQ(info().memorySize, 8u);
     EXPECT_EQ(Held(), "\x1bM@8\n"s);
-    EXPECT_EQ(Parse("\x1b "s), kParallelReadOk);
-    EXPECT_EQ(channel_->replyPending, 0u);
+    EXPECT_EQ(Parse("\x1b "s), kComplete);
+    EXPECT_EQ(length_, 0u);
 
     // An end marker consumes what is before it; what follows moves up.
     SetUp();
     EXPECT_EQ(Parse("\x1bM@8\n\x1b \x1bM@16\n\x1b \x1b"
                     "C@1"s),
-              kParallelReadBusy);
+              kIncomplete);
     EXPECT_EQ(info().memorySize, 16u);
     EXPECT_EQ(Held(),
               "\x1b"
               "C@1"s);
 }
 
-TEST_F(ParserTest, NothingReceived) {
-    EXPECT_EQ(ParseReplies(*channel_, ParseMode::StatusRead, ConditionNoAnswer),
-              kParallelReadFailed);
-    EXPECT_EQ(channel_->replyPending, 0u);
-    channel_->replyPending = 1;
-    EXPECT_EQ(ParseReplies(*channel_, ParseMode::StatusRead, ConditionReady), kParallelReadOk);
-    EXPECT_EQ(channel_->replyPending, 0u);
-    EXPECT_EQ(ParseReplies(*channel_, ParseMode::InfoRead, ConditionNoAnswer), kParallelReadBusy);
-    EXPECT_EQ(channel_->replyPending, 1u);
+TEST_F(ParserTest, NothingReceivedIsNoCompleteSet) {
+    EXPECT_EQ(Parse(""), kIncomplete);
+    EXPECT_EQ(length_, 0u);
+    PrinterStatus fresh{};
+    ResetPrinterStatus(fresh);
+    EXPECT_EQ(std::memcmp(&info(), &fresh, sizeof fresh), 0);
 }
 
 // Cut anywhere, a reply set parses to the same record as when whole.
@@ -220,12 +210,12 @@ TEST_F(ParserTest, RepliesCutIntoPiecesGiveTheWholeResult) {
         "F@CHUMINCYO\rGOTHIC\n\x1bT@T\r6\r1\r6\n\x1bZ@1\r3\n\x1bL@1\r0\r2\r1\n"
         "\x1bV@P\r1.00\rE\r2.10\rF\r3.00\n\x1b"
         "D@D\x01\rH\x01\rB\x00\x10\n\x1b "s;
-    ASSERT_EQ(Parse(set), kParallelReadOk);
+    ASSERT_EQ(Parse(set), kComplete);
     PrinterStatus whole = info();
     for (size_t cut = 1; cut < set.size(); ++cut) {
         SetUp();
-        ASSERT_EQ(Parse(set.substr(0, cut)), kParallelReadBusy) << cut;
-        ASSERT_EQ(Parse(set.substr(cut)), kParallelReadOk) << cut;
+        ASSERT_EQ(Parse(set.substr(0, cut)), kIncomplete) << cut;
+        ASSERT_EQ(Parse(set.substr(cut)), kComplete) << cut;
         EXPECT_EQ(std::memcmp(&info(), &whole, sizeof whole), 0) << cut;
     }
 }

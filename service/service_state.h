@@ -1,7 +1,7 @@
 // The state of the one service instance, owned by its thread.
 #pragma once
 
-#include "platform/base/win32_types.h"
+#include "platform/win32.h"
 #include "service/ports/port_table.h"
 
 struct ServiceState {

@@ -1,9 +1,7 @@
 // The message table of the service window.
 #include "service/window_proc.h"
 
-#include "platform/user/message.h"
-#include "platform/user/message_box.h"
-#include "platform/user/window.h"
+#include "platform/win32.h"
 #include "service/lifecycle/service_end.h"
 #include "service/monitoring/tick.h"
 #include "service/monitoring/watch.h"

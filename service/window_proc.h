@@ -2,7 +2,7 @@
 // and its window procedure with the message table.
 #pragma once
 
-#include "platform/base/win32_types.h"
+#include "platform/win32.h"
 
 inline constexpr const char* kServiceClass = "CLASS_KSVEXE";
 inline constexpr const char* kServiceTitle = "KSVEXE";

@@ -3,8 +3,7 @@
 
 #include <cstring>
 
-#include "platform/kernel/events.h"
-#include "platform/kernel/handle.h"
+#include "platform/win32.h"
 #include "service/lifecycle/port_lifecycle.h"
 #include "service/monitoring/port_kind.h"
 #include "service/ports/error_codes.h"

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/base/win32_types.h"
+#include "platform/win32.h"
 #include "service/ports/port_table.h"
 
 #pragma pack(push, 1)

@@ -1,7 +1,7 @@
 // Port opens and closes, plain and manual.
 #include "service/lifecycle/port_lifecycle.h"
 
-#include "platform/kernel/strings.h"
+#include "platform/win32.h"
 #include "service/lifecycle/service_end.h"
 #include "service/monitoring/watch.h"
 #include "service/ports/default_printer.h"

@@ -1,8 +1,7 @@
 // The end of the service.
 #include "service/lifecycle/service_end.h"
 
-#include "platform/user/message.h"
-#include "platform/user/window.h"
+#include "platform/win32.h"
 
 void EndIfNothingOpen(PortTable& table, HWND window) {
     if (!AnyPortOpen(table)) {

@@ -2,7 +2,7 @@
 // to the service window, and WM_DESTROY deletes "LPT1" and quits the loop.
 #pragma once
 
-#include "platform/base/win32_types.h"
+#include "platform/win32.h"
 #include "service/ports/port_table.h"
 
 // Posts WM_DESTROY to `window` when no port in the table is open.

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/user/message_box.h"
+#include "platform/win32.h"
 #include "service/monitoring/port_signals.h"
 #include "service/ports/error_codes.h"
 #include "service/printer/parallel/parallel_channel.h"

@@ -1,6 +1,6 @@
 // The local parallel port's kind: a timer at the watch interval and a poll
 // through the parallel-port query channel at the start and on every tick.
-#include "platform/user/timer.h"
+#include "platform/win32.h"
 #include "service/monitoring/local_poll.h"
 #include "service/monitoring/port_kind.h"
 #include "service/monitoring/port_signals.h"

@@ -4,7 +4,7 @@
 // fixed when the port is added (isLocal) and every caller goes through it.
 #pragma once
 
-#include "platform/base/win32_types.h"
+#include "platform/win32.h"
 #include "service/ports/port_table.h"
 
 struct PortKindOps {

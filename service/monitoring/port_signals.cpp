@@ -1,7 +1,7 @@
 // The printer information reset, the status event, timers and requests.
 #include "service/monitoring/port_signals.h"
 
-#include "platform/kernel/events.h"
+#include "platform/win32.h"
 #include "service/ports/error_codes.h"
 #include "service/printer/network/net_cycle.h"
 #include "service/printer/network/net_link.h"

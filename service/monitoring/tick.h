@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/base/win32_types.h"
+#include "platform/win32.h"
 #include "service/ports/port_table.h"
 
 // 1, or 0 when the port is gone (code 2 on port 0).

@@ -1,7 +1,7 @@
 // Watch start and stop, first-open set-up and last-close teardown.
 #include "service/monitoring/watch.h"
 
-#include "platform/user/timer.h"
+#include "platform/win32.h"
 #include "service/monitoring/port_kind.h"
 #include "service/monitoring/port_signals.h"
 #include "service/printer/status/status_log.h"

@@ -5,8 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/base/win32_types.h"
-#include "platform/user/window.h"
+#include "platform/win32.h"
 #include "service/ports/port_table.h"
 
 // Timer ids: portId + 101, so 101..132.

@@ -3,8 +3,7 @@
 
 #include <cstring>
 
-#include "platform/kernel/profile.h"
-#include "platform/kernel/strings.h"
+#include "platform/win32.h"
 #include "service/ports/error_codes.h"
 
 namespace {

@@ -3,10 +3,7 @@
 
 #include <cstring>
 
-#include "platform/kernel/last_error.h"
-#include "platform/kernel/memory.h"
-#include "platform/kernel/strings.h"
-#include "platform/mpr/network.h"
+#include "platform/win32.h"
 #include "service/ports/error_codes.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/base/win32_types.h"
+#include "platform/win32.h"
 #include "service/ports/port_context.h"
 #include "service/ports/port_handle.h"
 

@@ -3,8 +3,7 @@
 
 #include <cstring>
 
-#include "platform/kernel/handle.h"
-#include "platform/kernel/mapping.h"
+#include "platform/win32.h"
 
 RequestMapping::RequestMapping(const char* name) {
     handle_ = OpenFileMappingA(FILE_MAP_WRITE, TRUE, name);

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/base/win32_types.h"
+#include "platform/win32.h"
 
 class RequestMapping {
 public:

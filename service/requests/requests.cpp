@@ -5,7 +5,7 @@
 #include <array>
 #include <cstring>
 
-#include "platform/kernel/strings.h"
+#include "platform/win32.h"
 #include "service/lifecycle/port_lifecycle.h"
 #include "service/ports/error_codes.h"
 #include "service/requests/request_mapping.h"

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "platform/base/win32_types.h"
+#include "platform/win32.h"
 #include "service/service_state.h"
 
 inline constexpr UINT kRequestEnumPort = 1034;

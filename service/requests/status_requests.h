@@ -4,7 +4,7 @@
 // mapping or one smaller than its record fails with 0 and changes nothing.
 #pragma once
 
-#include "platform/base/win32_types.h"
+#include "platform/win32.h"
 #include "service/service_state.h"
 
 LRESULT SetWatchRequest(ServiceState& s, WPARAM wParam, LPARAM lParam);

@@ -6,12 +6,15 @@
 #include <optional>
 #include <span>
 
-#include "platform/kernel/module.h"
+#include "platform/win32.h"
 
 namespace {
 
 // How many description texts each rule holds (rule 1 first).
 constexpr size_t kRuleDescriptions[kModelLibraryRules] = {2, 3, 2, 2, 1, 1};
+
+// Room for the program's file name.
+constexpr DWORD kProgramNameBytes = 4096;
 
 // A file beyond this is not deployment data.
 constexpr size_t kMaxFileBytes = 64 * 1024;
@@ -43,10 +46,27 @@ bool load_into(const std::string& path, Loaded& state) {
     return text && ParseDeployment(*text, state.data, state.libraries);
 }
 
+// The deployment file beside the program; empty when the program's own
+// name cannot be had.
+std::string deployment_path() {
+    char program[kProgramNameBytes];
+    const DWORD n = GetModuleFileNameA(0, program, sizeof program);
+    if (n == 0 || n >= sizeof program) {
+        return {};
+    }
+    std::string path(program, n);
+    const size_t separator = path.find_last_of("\\/");
+    path.resize(separator == std::string::npos ? 0 : separator + 1);
+    return path + std::string(kDeploymentFileName);
+}
+
 Loaded& loaded() {
     static Loaded state = [] {
         Loaded fresh;
-        load_into(platform::executable_dir() + "/" + std::string(kDeploymentFileName), fresh);
+        const std::string path = deployment_path();
+        if (!path.empty()) {
+            load_into(path, fresh);
+        }
         return fresh;
     }();
     return state;

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/kernel/module.h"
+#include "platform/win32.h"
 
 namespace {
 

@@ -3,10 +3,7 @@
 
 #include <optional>
 
-#include "platform/kernel/events.h"
-#include "platform/kernel/handle.h"
-#include "platform/kernel/sleep.h"
-#include "platform/user/wsprintf.h"
+#include "platform/win32.h"
 #include "service/printer/network/net_cycle.h"
 
 namespace {

@@ -3,9 +3,7 @@
 
 #include <cstring>
 
-#include "platform/kernel/handle.h"
-#include "platform/user/message_box.h"
-#include "platform/user/wsprintf.h"
+#include "platform/win32.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/winsock/winsock.h"
+#include "platform/win32.h"
 #include "service/printer/network/net_records.h"
 
 // Size of the sender text of NetReceive: a dotted IPv4 address and its NUL.

@@ -1,8 +1,7 @@
 // Switching between the fast timer and the watch timer.
 #include "service/printer/network/net_timers.h"
 
-#include "platform/kernel/events.h"
-#include "platform/user/timer.h"
+#include "platform/win32.h"
 #include "service/printer/network/net_cycle.h"
 
 namespace {

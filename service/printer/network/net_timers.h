@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/base/win32_types.h"
+#include "platform/win32.h"
 #include "service/printer/network/net_records.h"
 
 // The port's timers as its context holds them (by value: the context's

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/kernel/module.h"
+#include "platform/win32.h"
 
 namespace {
 

@@ -4,12 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/kernel/datetime.h"
-#include "platform/kernel/files.h"
-#include "platform/kernel/handle.h"
-#include "platform/kernel/memory.h"
-#include "platform/kernel/strings.h"
-#include "platform/kernel/system_directory.h"
+#include "platform/win32.h"
 #include "service/printer/status/status_text.h"
 
 namespace {

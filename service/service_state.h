@@ -1,8 +1,8 @@
 // The state of the one service instance, owned by its thread.
 #pragma once
 
-#include "platform/base/win32_types.h"
-#include "service/port_table.h"
+#include "platform/win32.h"
+#include "service/ports/port_table.h"
 
 struct ServiceState {
     HWND window;

@@ -1,13 +1,12 @@
 // The message table of the service window.
 #include "service/window_proc.h"
 
-#include "platform/user/message.h"
-#include "platform/user/message_box.h"
-#include "platform/user/window.h"
-#include "service/requests.h"
+#include "platform/win32.h"
+#include "service/lifecycle/service_end.h"
+#include "service/monitoring/tick.h"
+#include "service/monitoring/watch.h"
+#include "service/requests/requests.h"
 #include "service/service_state.h"
-#include "service/tick.h"
-#include "service/watch.h"
 
 namespace {
 
@@ -27,8 +26,7 @@ LRESULT on_create(ServiceState& s, HWND window) {
 }
 
 LRESULT on_destroy(ServiceState& s) {
-    DeletePort(s.ports, kFirstPortName);
-    PostQuitMessage(0);
+    EndService(s.ports);
     return 1;
 }
 

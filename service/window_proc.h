@@ -3,7 +3,7 @@
 #pragma once
 
 #include "ksv/service.h"
-#include "platform/base/win32_types.h"
+#include "platform/win32.h"
 
 inline constexpr const char* kServiceClass = KSV_SERVICE_CLASS;
 inline constexpr const char* kServiceTitle = KSV_SERVICE_TITLE;

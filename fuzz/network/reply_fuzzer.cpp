@@ -6,10 +6,10 @@
 #include <cstring>
 #include <memory>
 
-#include "service/printer/net_records.h"
-#include "service/printer/net_reply.h"
-#include "service/printer/net_request.h"
-#include "service/printer/printer_status.h"
+#include "service/printer/network/net_records.h"
+#include "service/printer/network/net_reply.h"
+#include "service/printer/network/net_request.h"
+#include "service/printer/status/printer_status.h"
 
 namespace {
 

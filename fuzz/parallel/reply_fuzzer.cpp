@@ -1,22 +1,19 @@
 // Drives the parallel reply parser with arbitrary bytes arriving in
-// arbitrary pieces. The bytes of replyBuffer beyond replyLength, and the
-// buffers the parser has no business with, are poisoned during each parse.
+// arbitrary pieces. The bytes of the buffer beyond the received ones are
+// poisoned during each parse.
 #include <sanitizer/asan_interface.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
-#include "service/printer/parallel_parser.h"
+#include "service/printer/parallel/parallel_parser.h"
+#include "service/printer/status/status_ops.h"
 
 namespace {
 
-uint32_t conditionCode = 0;
-
-uint32_t LPTBIDI_CALL Condition() {
-    return conditionCode;
-}
+constexpr size_t kBufferSize = 2048;
 
 void Check(bool condition) {
     if (!condition) {
@@ -28,52 +25,40 @@ bool Terminated(const char* text, size_t size) {
     return std::memchr(text, 0, size) != nullptr;
 }
 
-int GuardedParse(ParallelChannel& channel, ParseMode mode) {
-    uint8_t* tail = channel.replyBuffer + channel.replyLength;
-    size_t tailSize = ParallelChannel::kBufferSize - channel.replyLength;
-    ASAN_POISON_MEMORY_REGION(tail, tailSize);
-    ASAN_POISON_MEMORY_REGION(channel.deviceId, sizeof channel.deviceId);
-    ASAN_POISON_MEMORY_REGION(channel.workBuffer, sizeof channel.workBuffer);
-    int answer = ParseReplies(channel, mode, Condition);
-    ASAN_UNPOISON_MEMORY_REGION(channel.replyBuffer, sizeof channel.replyBuffer);
-    ASAN_UNPOISON_MEMORY_REGION(channel.deviceId, sizeof channel.deviceId);
-    ASAN_UNPOISON_MEMORY_REGION(channel.workBuffer, sizeof channel.workBuffer);
-    return answer;
+bool GuardedParse(uint8_t* buffer, uint32_t& length, PrinterStatus& info) {
+    ASAN_POISON_MEMORY_REGION(buffer + length, kBufferSize - length);
+    const bool complete = ParseReplies(buffer, length, info);
+    ASAN_UNPOISON_MEMORY_REGION(buffer, kBufferSize);
+    return complete;
 }
 
 }  // namespace
 
-// Input: one control byte (bit 0: status-read mode, bits 1-3: condition
-// code), then pieces, each a length byte and up to that many bytes.
+// Input: pieces, each a length byte and up to that many bytes.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size == 0) {
-        return 0;
-    }
-    auto channel = std::make_unique<ParallelChannel>();
-    InitParallelChannel(*channel, nullptr);
-    const ParseMode mode = (data[0] & 1) != 0 ? ParseMode::StatusRead : ParseMode::InfoRead;
-    conditionCode = (data[0] >> 1) & 7;
-    size_t at = 1;
+    static uint8_t buffer[kBufferSize];
+    uint32_t length = 0;
+    PrinterStatus info{};
+    ResetPrinterStatus(info);
+    size_t at = 0;
     while (at < size) {
         size_t wanted = data[at++];
         size_t piece = std::min(wanted, size - at);
-        if (channel->replyLength == ParallelChannel::kBufferSize) {
-            channel->replyLength = 0;
+        // A full buffer without a complete set starts over, as the channel does.
+        if (length == kBufferSize) {
+            length = 0;
         }
-        size_t room = ParallelChannel::kBufferSize - channel->replyLength;
-        size_t taken = std::min(piece, room);
-        std::memcpy(channel->replyBuffer + channel->replyLength, data + at, taken);
-        channel->replyLength += static_cast<uint32_t>(taken);
+        size_t taken = std::min(piece, kBufferSize - length);
+        std::memcpy(buffer + length, data + at, taken);
+        length += static_cast<uint32_t>(taken);
         at += piece;
 
-        const bool empty = channel->replyLength == 0;
-        int answer = GuardedParse(*channel, mode);
-        Check(answer == kParallelReadOk || answer == kParallelReadBusy ||
-              (answer == kParallelReadFailed && empty && mode == ParseMode::StatusRead));
-        Check(channel->replyLength <= ParallelChannel::kBufferSize);
-        Check((answer == kParallelReadBusy) == (channel->replyPending == 1));
+        const uint32_t before = length;
+        const bool complete = GuardedParse(buffer, length, info);
+        Check(length <= before);
+        Check(!complete || length == 0);
+        Check(complete || length > 0 || before == 0);
 
-        const PrinterStatus& info = channel->info;
         Check(info.fontCount <= PrinterStatus::kFonts);
         Check(info.trayCount <= PrinterStatus::kTrays);
         Check(info.trayLevelCount <= PrinterStatus::kTrayLevels);

@@ -1,14 +1,10 @@
-// Creation and deletion of bitmaps, brushes, pens and regions; stock objects.
+// Creation and deletion of bitmaps, brushes, pens and regions.
 #include "platform/gdi/objects.h"
 
 #include <algorithm>
-#include <array>
-#include <atomic>
 #include <cstring>
-#include <mutex>
 
 #include "platform/base/faults.h"
-#include "platform/gdi/font.h"
 
 namespace platform::gdi {
 namespace {
@@ -16,61 +12,6 @@ namespace {
 // A DIB section may hold at most this many bytes, so that row arithmetic
 // stays far from overflow.
 constexpr uint64_t kMaxDibBytes = uint64_t{1} << 30;
-
-std::array<std::atomic<size_t>, static_cast<size_t>(ObjectKind::Count)> stockCount{};
-
-std::shared_ptr<GdiObject> make_stock(int index) {
-    auto brush = [](BrushObject::Style style, COLORREF color) {
-        auto b = std::make_shared<BrushObject>();
-        b->style = style;
-        b->color = color;
-        return std::static_pointer_cast<GdiObject>(b);
-    };
-    auto pen = [](bool null, COLORREF color) {
-        auto p = std::make_shared<PenObject>();
-        p->null = null;
-        p->color = color;
-        return std::static_pointer_cast<GdiObject>(p);
-    };
-    switch (index) {
-        case WHITE_BRUSH:
-            return brush(BrushObject::Style::Solid, 0xFFFFFF);
-        case LTGRAY_BRUSH:
-            return brush(BrushObject::Style::Solid, 0xC0C0C0);
-        case GRAY_BRUSH:
-            return brush(BrushObject::Style::Solid, 0x808080);
-        case DKGRAY_BRUSH:
-            return brush(BrushObject::Style::Solid, 0x404040);
-        case BLACK_BRUSH:
-            return brush(BrushObject::Style::Solid, 0x000000);
-        case NULL_BRUSH:
-            return brush(BrushObject::Style::Null, 0);
-        case WHITE_PEN:
-            return pen(false, 0xFFFFFF);
-        case BLACK_PEN:
-            return pen(false, 0x000000);
-        case NULL_PEN:
-            return pen(true, 0);
-        case SYSTEM_FONT:
-        case DEFAULT_GUI_FONT: {
-            auto f = std::make_shared<FontObject>();
-            f->logfont.lfHeight = -16;
-            f->logfont.lfWeight = FW_NORMAL;
-            f->face = match_face(f->logfont);
-            return f->face ? f : nullptr;
-        }
-        case kDefaultBitmap: {
-            auto b = std::make_shared<BitmapObject>();
-            b->width = 1;
-            b->height = 1;
-            b->monoStride = 2;
-            b->mono.assign(2, 0);
-            return b;
-        }
-        default:
-            return nullptr;
-    }
-}
 
 // The pattern of a monochrome bitmap: its top-left 8 x 8 pixels at most.
 void take_pattern(BrushObject& brush, const BitmapObject& bitmap) {
@@ -87,50 +28,10 @@ void take_pattern(BrushObject& brush, const BitmapObject& bitmap) {
 
 }  // namespace
 
-std::shared_ptr<GdiObject> stock_object(int index, HGDIOBJ* handle) {
-    struct Stock {
-        std::shared_ptr<GdiObject> object;
-        HGDIOBJ handle = 0;
-    };
-    static std::mutex lock;
-    static std::array<Stock, kDefaultBitmap + 1> table;
-    if (index < 0 || index > kDefaultBitmap) {
-        return nullptr;
-    }
-    std::lock_guard guard(lock);
-    Stock& s = table[static_cast<size_t>(index)];
-    if (!s.object) {
-        s.object = make_stock(index);
-        if (!s.object) {
-            return nullptr;
-        }
-        s.object->stock = true;
-        s.handle = add_handle(s.object);
-        ++stockCount[static_cast<size_t>(s.object->kind)];
-    }
-    if (handle != nullptr) {
-        *handle = s.handle;
-    }
-    return s.object;
-}
-
-size_t stock_objects(ObjectKind kind) {
-    return stockCount[static_cast<size_t>(kind)].load();
-}
-
 }  // namespace platform::gdi
 
 using namespace platform;
 using namespace platform::gdi;
-
-HGDIOBJ GetStockObject(int index) {
-    if (index < WHITE_BRUSH ||
-        (index > NULL_PEN && index != SYSTEM_FONT && index != DEFAULT_GUI_FONT)) {
-        return 0;
-    }
-    HGDIOBJ handle = 0;
-    return stock_object(index, &handle) ? handle : 0;
-}
 
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
     if (width <= 0 || height <= 0 || width > 0x8000 || height > 0x8000 || planes != 1 ||

@@ -113,6 +113,13 @@ std::shared_ptr<GdiObject> stock_object(int index, HGDIOBJ* handle);
 // Stock objects of a kind made so far (they live as long as the process).
 size_t stock_objects(ObjectKind kind);
 
+// The stock brushes, pens and the default bitmap are made by the stock
+// objects alone (stock/); the stock fonts by the font layer, which hands
+// over its maker when it is linked (stock_fonts.cpp). Without it the stock
+// fonts are null.
+using StockFontMaker = std::shared_ptr<GdiObject> (*)(int index);
+void provide_stock_fonts(StockFontMaker maker);
+
 // The drawing surface of a DC (null top when it holds no DIB section), and
 // the rectangle drawing may touch: surface bounds within the clip region.
 struct Target {

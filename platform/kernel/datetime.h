@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/base/win32_types.h"
+#include "platform/kernel/last_error.h"
 
 struct SYSTEMTIME {
     WORD wYear;
@@ -25,8 +26,6 @@ inline constexpr DWORD TIME_NOMINUTESORSECONDS = 0x00000001;
 inline constexpr DWORD TIME_NOSECONDS = 0x00000002;
 inline constexpr DWORD TIME_NOTIMEMARKER = 0x00000004;
 inline constexpr DWORD TIME_FORCE24HOURFORMAT = 0x00000008;
-
-inline constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
 
 // The local time of the clock (the host's, or the one set for tests).
 void GetLocalTime(SYSTEMTIME* time);

@@ -3,10 +3,11 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
-#include <unordered_map>
 
 #include "platform/base/faults.h"
 #include "platform/base/handles.h"
@@ -27,18 +28,24 @@ struct Mapping : platform::Object {
 };
 
 struct View : platform::Object {
-    View(std::shared_ptr<Mapping> m, void* b, size_t s, size_t l)
-        : Object(platform::ObjectKind::View), mapping(std::move(m)), base(b), skip(s), length(l) {}
+    View(std::shared_ptr<Mapping> m, void* b, size_t s, size_t l, DWORD p)
+        : Object(platform::ObjectKind::View),
+          mapping(std::move(m)),
+          base(b),
+          skip(s),
+          length(l),
+          protect(p) {}
     ~View() override { munmap(base, skip + length); }
     std::shared_ptr<Mapping> mapping;
     void* base;
     size_t skip;  // bytes from the page-aligned start to the view
     size_t length;
+    DWORD protect;  // PAGE_READONLY, PAGE_READWRITE or PAGE_WRITECOPY
 };
 
 struct Views {
     std::mutex lock;
-    std::unordered_map<const void*, std::shared_ptr<View>> byAddress;
+    std::map<const void*, std::shared_ptr<View>, std::less<>> byAddress;
 };
 
 Views& views() {
@@ -118,7 +125,10 @@ LPVOID MapViewOfFile(HANDLE handle, DWORD access, DWORD offsetHigh, DWORD offset
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    auto view = std::make_shared<View>(std::move(mapping), base, skip, length);
+    const DWORD protect = (access & FILE_MAP_COPY) != 0 ? PAGE_WRITECOPY
+                          : write                       ? PAGE_READWRITE
+                                                        : PAGE_READONLY;
+    auto view = std::make_shared<View>(std::move(mapping), base, skip, length, protect);
     void* address = static_cast<char*>(base) + skip;
     Views& v = views();
     std::lock_guard guard(v.lock);
@@ -140,13 +150,34 @@ BOOL UnmapViewOfFile(LPCVOID address) {
     return TRUE;
 }
 
-namespace platform {
-
-size_t view_size(LPCVOID address) {
+SIZE_T VirtualQuery(LPCVOID address, PMEMORY_BASIC_INFORMATION info, SIZE_T length) {
+    if (info == nullptr || length < sizeof(MEMORY_BASIC_INFORMATION)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
     Views& v = views();
     std::lock_guard guard(v.lock);
-    auto it = v.byAddress.find(address);
-    return it != v.byAddress.end() ? it->second->length : 0;
+    // The view starting at or before the address, if the address is inside it.
+    auto it = v.byAddress.upper_bound(address);
+    if (it == v.byAddress.begin()) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    --it;
+    const auto start = reinterpret_cast<uintptr_t>(it->first);
+    const auto at = reinterpret_cast<uintptr_t>(address);
+    const View& view = *it->second;
+    if (at - start >= view.length) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const uintptr_t base = std::max(start, at & ~uintptr_t{kPageBytes - 1});
+    *info = MEMORY_BASIC_INFORMATION{reinterpret_cast<LPVOID>(base),
+                                     const_cast<void*>(it->first),
+                                     view.protect,
+                                     start + view.length - base,
+                                     MEM_COMMIT,
+                                     view.protect,
+                                     MEM_MAPPED};
+    return sizeof(MEMORY_BASIC_INFORMATION);
 }
-
-}  // namespace platform

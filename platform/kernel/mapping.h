@@ -1,5 +1,5 @@
 // File mappings on the paging file, named ones shared by every process of
-// the user, and views of them. A view knows its size (view_size), so code
+// the user, and views of them. A view knows its size (VirtualQuery), so code
 // that is handed a mapping can stay inside it.
 #pragma once
 
@@ -10,6 +10,7 @@
 
 inline constexpr DWORD PAGE_READONLY = 0x02;
 inline constexpr DWORD PAGE_READWRITE = 0x04;
+inline constexpr DWORD PAGE_WRITECOPY = 0x08;
 
 inline constexpr DWORD FILE_MAP_COPY = 0x0001;
 inline constexpr DWORD FILE_MAP_WRITE = 0x0002;
@@ -28,9 +29,27 @@ HANDLE OpenFileMappingA(DWORD access, BOOL inheritHandle, LPCSTR name);
 LPVOID MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offsetLow, DWORD bytes);
 BOOL UnmapViewOfFile(LPCVOID view);
 
-namespace platform {
+inline constexpr DWORD MEM_COMMIT = 0x1000;
+inline constexpr DWORD MEM_MAPPED = 0x40000;
 
-// Size in bytes of the view that starts at `view`, 0 when none does.
-size_t view_size(LPCVOID view);
+using SIZE_T = size_t;
 
-}  // namespace platform
+// What VirtualQuery tells of the region of an address.
+struct MEMORY_BASIC_INFORMATION {
+    LPVOID BaseAddress;     // start of the region the address lies in
+    LPVOID AllocationBase;  // start of the view
+    DWORD AllocationProtect;
+    SIZE_T RegionSize;  // bytes from BaseAddress to the end of the view
+    DWORD State;
+    DWORD Protect;
+    DWORD Type;
+};
+using PMEMORY_BASIC_INFORMATION = MEMORY_BASIC_INFORMATION*;
+
+// For an address inside a mapped view: fills `info` (the region runs from
+// the address's page, or the view's start when that is later, to the end of
+// the view; committed, mapped, and PAGE_READONLY, PAGE_READWRITE or
+// PAGE_WRITECOPY as the view was mapped) and answers sizeof(MEMORY_BASIC_INFORMATION). The region
+// ends with the view's last byte, where Windows rounds it up to a whole page. Other addresses, and
+// a `length` too small for the record, answer 0 with ERROR_INVALID_PARAMETER.
+SIZE_T VirtualQuery(LPCVOID address, PMEMORY_BASIC_INFORMATION info, SIZE_T length);

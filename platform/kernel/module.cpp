@@ -2,6 +2,7 @@
 #include "platform/kernel/module.h"
 
 #include <dlfcn.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -12,6 +13,7 @@
 #include "platform/base/faults.h"
 #include "platform/base/handles.h"
 #include "platform/base/paths.h"
+#include "platform/kernel/last_error.h"
 
 namespace {
 
@@ -23,6 +25,12 @@ struct Module : platform::Object {
 
 void* open_library(const std::string& path) {
     return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
+std::string program_file() {
+    char buffer[4096];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
 }
 
 }  // namespace
@@ -46,12 +54,10 @@ std::string shared_object_name(const char* windowsName) {
 }
 
 std::string executable_dir() {
-    char buffer[4096];
-    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0) {
+    const std::string path = program_file();
+    if (path.empty()) {
         return ".";
     }
-    std::string path(buffer, static_cast<size_t>(n));
     const size_t slash = path.find_last_of('/');
     return slash == 0 ? "/" : path.substr(0, slash);
 }
@@ -97,4 +103,34 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR procName) {
 
 BOOL FreeLibrary(HMODULE module) {
     return platform::remove_handle(module, platform::ObjectKind::Module) ? TRUE : FALSE;
+}
+
+DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size) {
+    std::string path;
+    if (module == 0) {
+        path = program_file();
+    } else if (auto found =
+                   platform::find_handle_as<Module>(module, platform::ObjectKind::Module)) {
+        link_map* map = nullptr;
+        if (dlinfo(found->library, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr &&
+            map->l_name != nullptr) {
+            path = map->l_name;
+        }
+    }
+    if (path.empty()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    if (fileName == nullptr || size == 0) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    if (path.size() >= size) {
+        std::memcpy(fileName, path.data(), size - 1);
+        fileName[size - 1] = '\0';
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return size;
+    }
+    std::memcpy(fileName, path.data(), path.size() + 1);
+    return static_cast<DWORD>(path.size());
 }

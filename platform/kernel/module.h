@@ -26,6 +26,13 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR procName);
 // Releases one load; FALSE when the handle names no module.
 BOOL FreeLibrary(HMODULE module);
 
+// The file of the running program (module 0) or of a loaded library, as the
+// host names it, into `fileName`. Answers the characters written without
+// the NUL. A longer name is cut to size - 1 characters and answers `size`
+// with ERROR_INSUFFICIENT_BUFFER; 0 with ERROR_INVALID_HANDLE for a handle
+// that names no module.
+DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
+
 namespace platform {
 
 // The shared object file name for a Windows library file name ("" when the

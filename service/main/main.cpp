@@ -1,7 +1,6 @@
 // ksvmgr: the program entry. One instance per user session runs the hidden
 // service window and its message loop until the last open port is closed.
-#include "platform/user/message.h"
-#include "platform/user/window.h"
+#include "platform/win32.h"
 #include "service/main/window_class.h"
 #include "service/window_proc.h"
 

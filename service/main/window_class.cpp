@@ -2,9 +2,7 @@
 // white brush, the service window procedure.
 #include "service/main/window_class.h"
 
-#include "platform/gdi/gdi.h"
-#include "platform/user/cursor.h"
-#include "platform/user/window.h"
+#include "platform/win32.h"
 #include "service/window_proc.h"
 
 ATOM RegisterServiceClass() {

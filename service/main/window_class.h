@@ -1,7 +1,7 @@
 // The service's window class.
 #pragma once
 
-#include "platform/base/win32_types.h"
+#include "platform/win32.h"
 
 // Registers "CLASS_KSVEXE"; 0 on failure.
 ATOM RegisterServiceClass();

@@ -14,8 +14,8 @@
 #include <string>
 #include <thread>
 
-#include "service/printer/parallel_channel.h"
-#include "service/printer/status_ops.h"
+#include "service/printer/parallel/parallel_channel.h"
+#include "service/printer/status/status_ops.h"
 
 namespace {
 

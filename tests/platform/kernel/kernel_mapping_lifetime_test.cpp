@@ -14,6 +14,7 @@
 #include "platform/kernel/last_error.h"
 #include "platform/kernel/mapping.h"
 #include "tests/platform/kernel/private_runtime.h"
+#include "tests/platform/kernel/view_bytes.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ int churn(int process) {
                 HANDLE mapping = create("fmap_race_l", ownSize);
                 const bool created = GetLastError() == ERROR_SUCCESS;
                 auto* view = static_cast<uint8_t*>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 0));
-                const size_t size = platform::view_size(view);
+                const size_t size = view_bytes(view);
                 if (view == nullptr || size < 32 || (created && size != ownSize)) {
                     ++faults;
                 }
@@ -113,7 +114,7 @@ TEST(KernelMappingLifetime, NewObjectsAreZeroFilledAtTheirOwnSize) {
         EXPECT_EQ(GetLastError(), ERROR_SUCCESS) << object.name;
         auto* view = static_cast<uint8_t*>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 0));
         ASSERT_NE(view, nullptr);
-        EXPECT_EQ(platform::view_size(view), object.bytes) << object.name;
+        EXPECT_EQ(view_bytes(view), object.bytes) << object.name;
         for (DWORD i = 0; i < object.bytes; ++i) {
             ASSERT_EQ(view[i], 0) << object.name << " byte " << i;
         }

@@ -11,6 +11,7 @@
 #include "platform/base/handles.h"
 #include "platform/kernel/last_error.h"
 #include "tests/platform/kernel/private_runtime.h"
+#include "tests/platform/kernel/view_bytes.h"
 
 namespace {
 
@@ -21,14 +22,14 @@ TEST(KernelMapping, AnotherProcessSeesAndWritesTheSameBytes) {
     ASSERT_NE(mapping, 0u);
     auto* view = static_cast<char*>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, 0));
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(platform::view_size(view), 10715u);
+    EXPECT_EQ(view_bytes(view), 10715u);
     EXPECT_EQ(view[10714], 0);
     std::strcpy(view, "LPT1");
     pid_t child = fork();
     if (child == 0) {
         HANDLE opened = OpenFileMappingA(FILE_MAP_WRITE, TRUE, "fmap_getportinfo_l");
         auto* v = static_cast<char*>(MapViewOfFile(opened, FILE_MAP_WRITE, 0, 0, 0));
-        bool ok = v != nullptr && platform::view_size(v) == 10715 && std::strcmp(v, "LPT1") == 0;
+        bool ok = v != nullptr && view_bytes(v) == 10715 && std::strcmp(v, "LPT1") == 0;
         if (ok) {
             v[10714] = 'x';
         }
@@ -65,7 +66,7 @@ TEST(KernelMapping, CreatingAnExistingNameKeepsItsSize) {
     HANDLE b = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 9000, "m");
     EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
     void* view = MapViewOfFile(b, FILE_MAP_WRITE, 0, 0, 0);
-    EXPECT_EQ(platform::view_size(view), 4u);
+    EXPECT_EQ(view_bytes(view), 4u);
     EXPECT_EQ(MapViewOfFile(b, FILE_MAP_WRITE, 0, 0, 5), nullptr);
     UnmapViewOfFile(view);
     CloseHandle(a);
@@ -86,7 +87,7 @@ TEST(KernelMapping, RefusedRequests) {
     EXPECT_NE(view, nullptr);
     UnmapViewOfFile(view);
     CloseHandle(ro);
-    EXPECT_EQ(platform::view_size(nullptr), 0u);
+    EXPECT_EQ(view_bytes(nullptr), 0u);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "service/port_context.h"
+#include "service/ports/port_context.h"
 #include "tests/service/ksvmgr/service_process.h"
 
 namespace {

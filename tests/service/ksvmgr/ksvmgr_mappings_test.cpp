@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "service/error_codes.h"
+#include "service/ports/error_codes.h"
 #include "tests/service/ksvmgr/service_process.h"
 
 namespace {

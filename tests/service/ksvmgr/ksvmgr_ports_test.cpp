@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "service/port_context.h"
+#include "service/ports/port_context.h"
 #include "tests/service/ksvmgr/service_process.h"
 
 namespace {

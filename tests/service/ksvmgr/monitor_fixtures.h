@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "service/printer/printer_status.h"
+#include "service/printer/status/printer_status.h"
 #include "tests/lptbidi/sim_process.h"
 #include "tests/service/ksvmgr/service_process.h"
 

@@ -1,6 +1,6 @@
 // The port table in-process: name equality, allocation failures, the
 // window creation path and the manual error texts.
-#include "service/port_table.h"
+#include "service/ports/port_table.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -11,8 +11,8 @@
 #include "platform/base/handles.h"
 #include "platform/user/message.h"
 #include "platform/user/window.h"
-#include "service/error_codes.h"
-#include "service/requests.h"
+#include "service/ports/error_codes.h"
+#include "service/requests/requests.h"
 #include "service/service_state.h"
 #include "service/window_proc.h"
 #include "tests/platform/kernel/private_runtime.h"

@@ -1,0 +1,23 @@
+// Opening and closing ports, and the manual port the service opens by
+// itself for the default printer. The first open and the last close set up
+// and tear down what the monitoring needs.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/win32.h"
+#include "service/ports/port_handle.h"
+#include "service/ports/port_table.h"
+
+// The PortHandle, or 0 with code 6 on port 0.
+PortHandle OpenPort(PortTable& table, HWND window, const char* name);
+// `nameBuffer` holds kPortNameBytes bytes; an empty name is replaced by the
+// default printer's port. The port is added when missing, opened, made the
+// manual port and watched every 3000 ms.
+PortHandle ManualOpen(PortTable& table, HWND window, char* nameBuffer);
+// 1 when the port exists, else 0. The close that leaves no port open ends
+// the service.
+int ClosePort(PortTable& table, HWND window, uint32_t key);
+// 0 without a manual port, else 1. Its last close deletes it unless it is
+// "LPT1".
+int ManualClose(PortTable& table, HWND window);

@@ -1,0 +1,187 @@
+// The service's include graph: no file pair (x.h with x.cpp) reaches itself
+// again through its includes, each folder includes only the folders below
+// it, and the Win32 layer is reached through its one header.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A header and its source are one unit: service/ports/port_table.
+using Unit = std::string;
+using Graph = std::map<Unit, std::set<Unit>>;
+
+struct Include {
+    std::string file;    // the including file, from the source root
+    std::string target;  // the quoted path
+};
+
+std::vector<Include> ServiceIncludes() {
+    const fs::path root = KSV_SOURCE_DIR;
+    const std::regex quoted(R"re(^\s*#\s*include\s+"([^"]+)")re");
+    std::vector<Include> includes;
+    for (const auto& entry : fs::recursive_directory_iterator(root / "service")) {
+        const std::string ext = entry.path().extension().string();
+        if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) {
+            continue;
+        }
+        const std::string file = fs::relative(entry.path(), root).generic_string();
+        std::ifstream in(entry.path());
+        std::string line;
+        std::smatch match;
+        while (std::getline(in, line)) {
+            if (std::regex_search(line, match, quoted)) {
+                includes.push_back({file, match[1]});
+            }
+        }
+    }
+    return includes;
+}
+
+Unit UnitOf(const std::string& path) {
+    return fs::path(path).replace_extension().generic_string();
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+// A unit on a circle of includes, with the circle, or empty.
+std::vector<Unit> FindCircle(const Graph& graph) {
+    enum class Mark { New, Open, Done };
+    std::map<Unit, Mark> marks;
+    std::vector<Unit> path;
+    std::vector<Unit> circle;
+    auto visit = [&](auto& self, const Unit& unit) -> bool {
+        marks[unit] = Mark::Open;
+        path.push_back(unit);
+        if (auto edges = graph.find(unit); edges != graph.end()) {
+            for (const Unit& next : edges->second) {
+                if (marks[next] == Mark::Open) {
+                    circle.assign(std::find(path.begin(), path.end(), next), path.end());
+                    circle.push_back(next);
+                    return true;
+                }
+                if (marks[next] == Mark::New && self(self, next)) {
+                    return true;
+                }
+            }
+        }
+        path.pop_back();
+        marks[unit] = Mark::Done;
+        return false;
+    };
+    for (const auto& [unit, edges] : graph) {
+        if (marks[unit] == Mark::New && visit(visit, unit)) {
+            return circle;
+        }
+    }
+    return {};
+}
+
+std::string Joined(const std::vector<Unit>& units) {
+    std::string text;
+    for (const Unit& unit : units) {
+        text += (text.empty() ? "" : " -> ") + unit;
+    }
+    return text;
+}
+
+TEST(ServiceLayering, NoIncludeCircles) {
+    Graph graph;
+    for (const Include& include : ServiceIncludes()) {
+        const Unit from = UnitOf(include.file);
+        const Unit to = UnitOf(include.target);
+        if (StartsWith(to, "service/") && to != from) {
+            graph[from].insert(to);
+        }
+    }
+    ASSERT_GT(graph.size(), 20u) << "the service's sources were not found";
+    EXPECT_EQ(Joined(FindCircle(graph)), "");
+}
+
+TEST(ServiceLayering, CircleFinderFindsOne) {
+    const Graph graph = {{"a", {"b"}}, {"b", {"c"}}, {"c", {"a", "d"}}, {"d", {}}};
+    EXPECT_EQ(Joined(FindCircle(graph)), "a -> b -> c -> a");
+    EXPECT_EQ(Joined(FindCircle({{"a", {"b"}}, {"b", {"c"}}, {"a", {"c"}}})), "");
+}
+
+// Each folder (or file) of the service, from the top down, with what it may
+// include besides itself. The first matching prefix decides.
+struct Layer {
+    std::string_view prefix;
+    std::vector<std::string_view> mayInclude;
+};
+
+const std::vector<Layer>& Layers() {
+    static const std::vector<Layer> layers = {
+        {"service/main/", {"service/window_proc.h"}},
+        {"service/window_proc", {"service/"}},
+        {"service/requests/",
+         {"service/service_state.h", "service/delivery/", "service/lifecycle/",
+          "service/monitoring/", "service/ports/", "service/printer/"}},
+        {"service/service_state", {"service/ports/"}},
+        {"service/delivery/",
+         {"service/lifecycle/", "service/monitoring/", "service/ports/", "service/printer/"}},
+        {"service/lifecycle/", {"service/monitoring/", "service/ports/", "service/printer/"}},
+        {"service/monitoring/", {"service/ports/", "service/printer/"}},
+        {"service/ports/", {"service/printer/"}},
+        // The printer channels never reach the service above them; the
+        // parallel channel speaks through the port library's header.
+        {"service/printer/", {"lptbidi/lptbidi.h"}},
+    };
+    return layers;
+}
+
+const Layer* LayerOf(const std::string& file) {
+    for (const Layer& layer : Layers()) {
+        if (StartsWith(file, layer.prefix)) {
+            return &layer;
+        }
+    }
+    return nullptr;
+}
+
+TEST(ServiceLayering, FoldersIncludeOnlyTheFoldersBelowThem) {
+    for (const Include& include : ServiceIncludes()) {
+        const Layer* layer = LayerOf(include.file);
+        ASSERT_NE(layer, nullptr) << include.file << " is in no layer";
+        const std::string& target = include.target;
+        // The Win32 layer and the client contract lie below every folder.
+        if (StartsWith(target, "platform/") || StartsWith(target, "ksv/")) {
+            continue;
+        }
+        const bool own =
+            StartsWith(target, layer->prefix) || UnitOf(target) == UnitOf(include.file);
+        const bool below = std::any_of(layer->mayInclude.begin(), layer->mayInclude.end(),
+                                       [&](std::string_view p) { return StartsWith(target, p); });
+        EXPECT_TRUE(own || below) << include.file << " includes " << target;
+    }
+}
+
+// Records that clients compile with their own declarations of the calls
+// take the types alone.
+bool RecordTypes(const Include& include) {
+    return include.file == "service/printer/network/net_records.h" &&
+           include.target == "platform/winsock/winsock.h";
+}
+
+TEST(ServiceLayering, Win32IsReachedThroughItsOneHeader) {
+    for (const Include& include : ServiceIncludes()) {
+        if (StartsWith(include.target, "platform/") && !RecordTypes(include)) {
+            EXPECT_EQ(include.target, "platform/win32.h") << include.file;
+        }
+    }
+}
+
+}  // namespace

@@ -185,10 +185,6 @@ DibFault read_dib_format(const void* info, DibFormat& format) {
     return size == kCoreHeader ? read_core(bytes, format) : read_info(bytes, size, format);
 }
 
-size_t dib_info_bytes(const DibFormat& format) {
-    return format.tableOffset + format.tableEntries * format.entryBytes;
-}
-
 const char* dib_fault_text(DibFault fault) {
     switch (fault) {
         case DibFault::None:

@@ -55,9 +55,6 @@ enum class DibFault : uint8_t {
 // a 40-byte BI_BITFIELDS header. The colour table is not read here.
 DibFault read_dib_format(const void* info, DibFormat& format);
 
-// Bytes of the header, its masks and its colour table: what `info` must hold.
-size_t dib_info_bytes(const DibFormat& format);
-
 // The reason in a few words, for messages ("bit count not 1, 4, 8, 16, 24 or 32").
 const char* dib_fault_text(DibFault fault);
 

@@ -4,9 +4,12 @@
 // and says only that.
 #include "tools/wmkdraw/bitmap_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "platform/gdi/dib_format.h"
@@ -47,19 +50,47 @@ std::string stream_problem(const uint8_t* stream, const DibFormat& format) {
            " is cut short in the code at byte " + std::to_string(result.offset);
 }
 
+// Reads the whole regular file at `path` into `content`; else the reason.
+std::string read_file(const std::string& path, std::vector<uint8_t>& content) {
+    // Not blocking, so that a FIFO is refused rather than waited on.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return std::string("cannot read: ") + std::strerror(errno);
+    }
+    struct stat st {};
+    std::string problem;
+    if (fstat(fd, &st) != 0) {
+        problem = std::string("cannot read: ") + std::strerror(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        problem = "cannot read: not a regular file";
+    }
+    uint8_t buffer[65536];
+    while (problem.empty()) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            problem = std::string("cannot read: ") + std::strerror(errno);
+        } else if (n == 0) {
+            break;
+        } else {
+            content.insert(content.end(), buffer, buffer + n);
+        }
+    }
+    close(fd);
+    return problem;
+}
+
 }  // namespace
 
 std::string bitmap_file_problem(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return std::string("cannot read: ") + std::strerror(errno);
+    std::vector<uint8_t> content;
+    const std::string unread = read_file(path, content);
+    if (!unread.empty()) {
+        return unread;
     }
-    std::vector<char> content((std::istreambuf_iterator<char>(file)),
-                              std::istreambuf_iterator<char>());
-    if (file.bad()) {
-        return std::string("cannot read: ") + std::strerror(errno);
-    }
-    const auto* data = reinterpret_cast<const uint8_t*>(content.data());
+    const uint8_t* data = content.data();
     const size_t size = content.size();
     BITMAPFILEHEADER fileHeader{};
     if (size < kFileHeader) {

@@ -35,7 +35,7 @@ const std::map<char, COLORREF>& legend() {
     return colours;
 }
 
-// Colour-table index i is the colour of kIndexed[i].
+// The colour table of the indexed and compressed cases.
 const std::vector<COLORREF> kTable = {RGB(0, 0, 0),     RGB(255, 255, 255), RGB(255, 0, 0),
                                       RGB(0, 255, 0),   RGB(0, 0, 255),     RGB(255, 255, 0),
                                       RGB(0, 255, 255), RGB(255, 0, 255)};

@@ -3,6 +3,7 @@
 // name and reason.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -34,7 +35,7 @@ uint8_t index_at(int x, int y) {
     return static_cast<uint8_t>((x / 2 + y) % 8);
 }
 
-// Memory row r of a picture in `order` (bottom-up when true).
+// The picture row (from the top) stored as memory row r.
 int picture_row(int r, bool bottomUp) {
     return bottomUp ? kHeight - 1 - r : r;
 }
@@ -73,8 +74,8 @@ Bytes rgb24(bool bottomUp) {
     return file_of(dibtest::info({.width = kWidth, .height = bottomUp ? kHeight : -kHeight}), bits);
 }
 
-// Packs a colour into 16 or 32 bits with 8-bit channel values `bits` wide at
-// the given shifts.
+// A colour packed into 16 or 32 bits: the top `width` bits of each channel
+// at its shift.
 uint32_t pack(COLORREF c, int widthR, int shiftR, int widthG, int shiftG, int widthB, int shiftB) {
     return (uint32_t{GetRValue(c)} >> (8 - widthR) << shiftR) |
            (uint32_t{GetGValue(c)} >> (8 - widthG) << shiftG) |
@@ -281,6 +282,16 @@ TEST_F(WmkdrawBitmapFiles, RefusesMalformedAndUnsupportedFilesByNameAndReason) {
                                                                               << r.output;
         EXPECT_NE(r.output.find(c.reason), std::string::npos) << c.name << "\n" << r.output;
         EXPECT_FALSE(std::filesystem::exists(png)) << c.name;
+    }
+    // Neither read as a file nor waited on.
+    const std::string directory = folder + "/folder.bmp";
+    const std::string fifo = folder + "/fifo.bmp";
+    ASSERT_TRUE(std::filesystem::create_directory(directory));
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {directory, fifo}) {
+        const ToolRun r = draw(path, folder + "/refused.png");
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_EQ(r.output, "wmkdraw: " + path + ": cannot read: not a regular file\n");
     }
 }
 

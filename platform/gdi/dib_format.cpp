@@ -97,6 +97,13 @@ DibFault read_core(const uint8_t* bytes, DibFormat& f) {
     return size_bits(f);
 }
 
+// Colour-table entries of a 1- to 8-bit DIB: the colours used, at most all
+// that its indices can name.
+size_t table_entries(const BITMAPINFOHEADER& h) {
+    const size_t all = size_t{1} << h.biBitCount;
+    return h.biClrUsed != 0 && h.biClrUsed < all ? h.biClrUsed : all;
+}
+
 DibFault read_info(const uint8_t* bytes, DWORD size, DibFormat& f) {
     BITMAPINFOHEADER h;
     std::memcpy(&h, bytes, sizeof h);
@@ -125,8 +132,7 @@ DibFault read_info(const uint8_t* bytes, DWORD size, DibFormat& f) {
     switch (h.biCompression) {
         case BI_RGB:
             if (bc <= 8) {
-                const size_t all = size_t{1} << bc;
-                f.tableEntries = h.biClrUsed != 0 && h.biClrUsed < all ? h.biClrUsed : all;
+                f.tableEntries = table_entries(h);
             } else if (bc == 16) {
                 masks_of(0x7C00, 0x03E0, 0x001F, f);
             } else {
@@ -147,8 +153,7 @@ DibFault read_info(const uint8_t* bytes, DWORD size, DibFormat& f) {
             }
             f.compression = rle8 ? DibCompression::Rle8 : DibCompression::Rle4;
             f.bitsBytes = h.biSizeImage;
-            const size_t all = size_t{1} << bc;
-            f.tableEntries = h.biClrUsed != 0 && h.biClrUsed < all ? h.biClrUsed : all;
+            f.tableEntries = table_entries(h);
             break;
         }
         case BI_BITFIELDS: {

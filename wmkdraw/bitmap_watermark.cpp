@@ -77,18 +77,29 @@ bool locate_bitmap_bits(const BITMAPINFOHEADER& header, size_t blockSize, size_t
     if (header.biBitCount < 16) {
         colours = header.biClrUsed != 0 ? header.biClrUsed : uint64_t{1} << header.biBitCount;
     }
-    uint64_t offset = header.biSize + 4 * colours;
-    if (header.biWidth < 0) {
+    // The red, green and blue masks of a bit-field bitmap come before its bits.
+    uint64_t masks = header.biCompression == BI_BITFIELDS ? 12 : 0;
+    uint64_t offset = header.biSize + masks + 4 * colours;
+    if (header.biWidth < 0 || offset > blockSize) {
         return false;
+    }
+    if (header.biCompression == BI_RLE8 || header.biCompression == BI_RLE4) {
+        // A compressed stream is as long as its header says.
+        bitsOffset = static_cast<size_t>(offset);
+        return header.biSizeImage <= blockSize - offset;
     }
     uint64_t rowBytes =
         (uint64_t{static_cast<uint32_t>(header.biWidth)} * header.biBitCount + 31) / 32 * 4;
     uint64_t rows = static_cast<uint64_t>(std::llabs(int64_t{header.biHeight}));
-    if (offset > blockSize || (rows != 0 && rowBytes > (blockSize - offset) / rows)) {
+    if (rows != 0 && rowBytes > (blockSize - offset) / rows) {
         return false;
     }
     bitsOffset = static_cast<size_t>(offset);
     return true;
+}
+
+LONG bitmap_rows(const BITMAPINFOHEADER& header) {
+    return static_cast<LONG>(std::llabs(int64_t{header.biHeight}));
 }
 
 SIZE drawn_bitmap_size(const BITMAPINFOHEADER& header, uint16_t resolution, WORD scale) {
@@ -96,7 +107,7 @@ SIZE drawn_bitmap_size(const BITMAPINFOHEADER& header, uint16_t resolution, WORD
         return static_cast<LONG>(
             static_cast<uint64_t>(int64_t{resolution} * pixels / 100 * scale / 100));
     };
-    return {scaled(header.biWidth), scaled(header.biHeight)};
+    return {scaled(header.biWidth), scaled(bitmap_rows(header))};
 }
 
 int32_t draw_bitmap_watermark(HDC hdc, const WMK_INFO& info, uint16_t resolution,
@@ -124,7 +135,7 @@ int32_t draw_bitmap_watermark(HDC hdc, const WMK_INFO& info, uint16_t resolution
                 Placement placement = place(info, state, placed);
                 SetStretchBltMode(hdc, COLORONCOLOR);
                 StretchDIBits(hdc, placement.origin.x, placement.origin.y, size.cx, size.cy, 0, 0,
-                              header.biWidth, header.biHeight, bitmap.bytes + bitsOffset,
+                              header.biWidth, bitmap_rows(header), bitmap.bytes + bitsOffset,
                               bitmapInfo, DIB_RGB_COLORS,
                               info.drawFlags == kBlendWithAnd ? SRCAND : SRCCOPY);
                 drawn = pack_size(size.cx, size.cy);

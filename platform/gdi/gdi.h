@@ -107,6 +107,21 @@ static_assert(offsetof(BITMAPINFOHEADER, biYPelsPerMeter) == 28);
 static_assert(offsetof(BITMAPINFOHEADER, biClrUsed) == 32);
 static_assert(offsetof(BITMAPINFOHEADER, biClrImportant) == 36);
 
+// The information header of the oldest DIBs: 12 bytes, always bottom-up, a
+// colour table of 3-byte blue, green, red entries.
+struct BITMAPCOREHEADER {
+    DWORD bcSize;
+    WORD bcWidth;
+    WORD bcHeight;
+    WORD bcPlanes;
+    WORD bcBitCount;
+};
+static_assert(sizeof(BITMAPCOREHEADER) == 12);
+static_assert(offsetof(BITMAPCOREHEADER, bcWidth) == 4);
+static_assert(offsetof(BITMAPCOREHEADER, bcHeight) == 6);
+static_assert(offsetof(BITMAPCOREHEADER, bcPlanes) == 8);
+static_assert(offsetof(BITMAPCOREHEADER, bcBitCount) == 10);
+
 struct RGBQUAD {
     BYTE rgbBlue;
     BYTE rgbGreen;
@@ -190,7 +205,15 @@ inline constexpr DWORD SRCINVERT = 0x00660046;
 
 // DIB colour tables and compression.
 inline constexpr UINT DIB_RGB_COLORS = 0;
+inline constexpr UINT DIB_PAL_COLORS = 1;
 inline constexpr DWORD BI_RGB = 0;
+inline constexpr DWORD BI_RLE8 = 1;
+inline constexpr DWORD BI_RLE4 = 2;
+inline constexpr DWORD BI_BITFIELDS = 3;
+inline constexpr DWORD BI_JPEG = 4;
+inline constexpr DWORD BI_PNG = 5;
+// StretchDIBits' answer for an embedded JPEG or PNG image the device cannot take.
+inline constexpr int GDI_ERROR = -1;
 
 // Font weights, precisions, character sets, qualities.
 inline constexpr LONG FW_DONTCARE = 0;
@@ -308,9 +331,15 @@ BOOL FillPath(HDC hdc);
 BOOL StrokePath(HDC hdc);
 BOOL StrokeAndFillPath(HDC hdc);
 
-// Stretches a 1-, 4-, 8- or 24-bit BI_RGB DIB onto the DC with SRCCOPY,
-// SRCAND, SRCPAINT or SRCINVERT; answers the number of source scan lines, or
-// 0 on failure. ySrc counts from the bottom of a bottom-up DIB.
+// Stretches a DIB onto the DC with SRCCOPY, SRCAND, SRCPAINT or SRCINVERT;
+// answers the number of source scan lines, 0 on failure (nothing drawn), or
+// GDI_ERROR for an embedded JPEG or PNG image. Takes 1-, 4-, 8-, 16-, 24- and
+// 32-bit DIBs with 12-, 40-, 52-, 56-, 108- and 124-byte headers, BI_RGB (16
+// bits 5-5-5, 32 bits 8-8-8 with the high byte ignored), BI_BITFIELDS masks of
+// 16- and 32-bit DIBs, bottom-up BI_RLE8 and BI_RLE4 (pixels the stream skips
+// keep the destination's colour), and DIB_RGB_COLORS only. Uncompressed bits
+// are read up to stride x rows bytes, a compressed stream up to biSizeImage
+// bytes (which it must give). ySrc counts from the bottom of a bottom-up DIB.
 int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
                   int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage,
                   DWORD rop);

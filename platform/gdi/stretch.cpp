@@ -1,9 +1,13 @@
-// StretchDIBits: point-sampled stretching of 1-, 4-, 8- and 24-bit DIBs,
-// combined with the destination per colour byte.
+// StretchDIBits: point-sampled stretching of DIBs of every pixel format,
+// uncompressed or run-length compressed, combined with the destination per
+// colour byte.
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
 
+#include "platform/gdi/dib_format.h"
+#include "platform/gdi/dib_rle.h"
+#include "platform/gdi/dib_rows.h"
 #include "platform/gdi/objects.h"
 #include "platform/gdi/rop2.h"
 
@@ -11,8 +15,6 @@ using namespace platform;
 using namespace platform::gdi;
 
 namespace {
-
-constexpr DWORD kLargestInfoHeader = 124;
 
 // The ROP2 mode that does to each colour byte what a source raster
 // operation does (the source takes the pen's place).
@@ -39,37 +41,140 @@ int64_t sample(int64_t j, int64_t dest, int64_t src, bool mirrored) {
     return mirrored ? src - 1 - s : s;
 }
 
-struct Dib {
-    const uint8_t* bits;
-    int width;
-    int height;
-    bool bottomUp;
-    int bitCount;
-    size_t stride;
-    const RGBQUAD* colors;
-    size_t colorCount;
+// Which DIB pixels the clipped destination samples: the columns x0 + i take
+// DIB column xs[i], every one inside the DIB; row y takes DIB memory row
+// rows[y - y0] (bottom-up DIBs and compressed streams count from the bottom),
+// which may lie outside the DIB.
+struct Sampling {
+    int64_t x0 = 0;
+    std::vector<int64_t> xs;
+    int64_t y0 = 0;
+    std::vector<int64_t> rows;
+};
 
-    // Blue, green, red of pixel x of memory row r.
-    void pixel(int x, int r, uint8_t* out) const {
-        const uint8_t* row = bits + stride * static_cast<size_t>(r);
-        if (bitCount == 24) {
-            out[0] = row[3 * x];
-            out[1] = row[3 * x + 1];
-            out[2] = row[3 * x + 2];
+struct Stretch {
+    int mode;
+    Surface surface;
+    const DibFormat& format;
+    DibColours colours;
+    const uint8_t* bits;
+    Sampling sampling;
+};
+
+// Combines pen.size() / 3 pixels into destination row y from column x0.
+void combine(const Stretch& s, int64_t y, int64_t x0, const uint8_t* pen, size_t pixels) {
+    uint8_t* dest = s.surface.row(static_cast<int>(y)) + x0 * 3;
+    rop2_combine(s.mode, dest, pen, pixels * 3);
+}
+
+void draw_uncompressed(const Stretch& s) {
+    const DibPixelFormat* pixels = dib_pixel_format(s.format.bitCount);
+    const std::vector<int64_t>& xs = s.sampling.xs;
+    std::vector<uint8_t> pen(xs.size() * 3);
+    int64_t penRow = -1;
+    for (size_t i = 0; i < s.sampling.rows.size(); ++i) {
+        const int64_t r = s.sampling.rows[i];
+        if (r < 0 || r >= s.format.height) {
+            continue;
+        }
+        if (r != penRow) {
+            pixels->read(s.bits + s.format.stride * static_cast<size_t>(r), xs.data(), xs.size(),
+                         s.colours, pen.data());
+            penRow = r;
+        }
+        combine(s, s.sampling.y0 + static_cast<int64_t>(i), s.sampling.x0, pen.data(), xs.size());
+    }
+}
+
+// A compressed stream arrives row by row from the bottom; each row that some
+// destination row samples is gathered into a pen row with a mark per column
+// the stream set, then combined into those destination rows where marked.
+struct RleRows {
+    const Stretch& s;
+    std::vector<size_t> byColumn;                    // sampled columns by DIB column
+    std::vector<std::pair<int64_t, int64_t>> byRow;  // (DIB row, destination row)
+    std::vector<uint8_t> pen;
+    std::vector<uint8_t> set;
+    int64_t row = -1;
+    bool sampled = false;
+    bool touched = false;
+
+    explicit RleRows(const Stretch& stretch) : s(stretch) {
+        const std::vector<int64_t>& xs = s.sampling.xs;
+        byColumn.resize(xs.size());
+        for (size_t i = 0; i < xs.size(); ++i) {
+            byColumn[i] = i;
+        }
+        std::stable_sort(byColumn.begin(), byColumn.end(),
+                         [&](size_t a, size_t b) { return xs[a] < xs[b]; });
+        for (size_t i = 0; i < s.sampling.rows.size(); ++i) {
+            const int64_t r = s.sampling.rows[i];
+            if (r >= 0 && r < s.format.height) {
+                byRow.emplace_back(r, s.sampling.y0 + static_cast<int64_t>(i));
+            }
+        }
+        std::sort(byRow.begin(), byRow.end());
+        pen.resize(xs.size() * 3);
+        set.resize(xs.size());
+    }
+
+    void flush() {
+        if (!touched) {
             return;
         }
-        const int perByte = 8 / bitCount;
-        const int shift = (perByte - 1 - x % perByte) * bitCount;
-        const size_t index = (row[x / perByte] >> shift) & ((1u << bitCount) - 1);
-        if (index >= colorCount) {
-            out[0] = out[1] = out[2] = 0;
+        auto first = std::lower_bound(byRow.begin(), byRow.end(), std::pair{row, INT64_MIN});
+        for (auto it = first; it != byRow.end() && it->first == row; ++it) {
+            for (size_t i = 0; i < set.size();) {
+                if (set[i] == 0) {
+                    ++i;
+                    continue;
+                }
+                size_t end = i;
+                while (end < set.size() && set[end] != 0) {
+                    ++end;
+                }
+                combine(s, it->second, s.sampling.x0 + static_cast<int64_t>(i), &pen[i * 3],
+                        end - i);
+                i = end;
+            }
+        }
+        std::fill(set.begin(), set.end(), uint8_t{0});
+        touched = false;
+    }
+
+    void span(const RleSpan& span) {
+        if (span.row != row) {
+            flush();
+            row = span.row;
+            auto at = std::lower_bound(byRow.begin(), byRow.end(), std::pair{row, INT64_MIN});
+            sampled = at != byRow.end() && at->first == row;
+        }
+        if (!sampled) {
             return;
         }
-        out[0] = colors[index].rgbBlue;
-        out[1] = colors[index].rgbGreen;
-        out[2] = colors[index].rgbRed;
+        const std::vector<int64_t>& xs = s.sampling.xs;
+        auto from = std::lower_bound(byColumn.begin(), byColumn.end(), span.x,
+                                     [&](size_t i, int64_t x) { return xs[i] < x; });
+        const int64_t end = span.x + static_cast<int64_t>(span.count);
+        for (auto it = from; it != byColumn.end() && xs[*it] < end; ++it) {
+            dib_index_colour(s.colours, span.indices[xs[*it] - span.x], &pen[*it * 3]);
+            set[*it] = 1;
+            touched = true;
+        }
+    }
+
+    static void sink(void* context, const RleSpan& span) {
+        static_cast<RleRows*>(context)->span(span);
     }
 };
+
+void draw_compressed(const Stretch& s) {
+    RleRows rows(s);
+    const int bitsPerPixel = s.format.compression == DibCompression::Rle8 ? 8 : 4;
+    decode_rle(s.bits, s.format.bitsBytes, bitsPerPixel, s.format.width, s.format.height,
+               RleRows::sink, &rows);
+    rows.flush();
+}
 
 }  // namespace
 
@@ -82,30 +187,17 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, 
         destWidth == 0 || destHeight == 0 || srcWidth == 0 || srcHeight == 0) {
         return 0;
     }
-    const BITMAPINFOHEADER& h = info->bmiHeader;
-    const int bc = h.biBitCount;
-    // Header sizes run from the 40-byte header to the 124-byte fifth version;
-    // the colour table follows the header.
-    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biSize > kLargestInfoHeader || h.biPlanes != 1 ||
-        h.biCompression != BI_RGB || (bc != 1 && bc != 4 && bc != 8 && bc != 24) ||
-        h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT32_MIN) {
+    DibFormat format;
+    const DibFault fault = read_dib_format(info, format);
+    if (fault == DibFault::EmbeddedImage) {
+        return GDI_ERROR;
+    }
+    if (fault != DibFault::None) {
         return 0;
     }
     const Target target = target_of(*dc);
     if (target.surface.top == nullptr) {
         return 0;
-    }
-    Dib dib{static_cast<const uint8_t*>(bits),
-            h.biWidth,
-            std::abs(h.biHeight),
-            h.biHeight > 0,
-            bc,
-            (static_cast<size_t>(h.biWidth) * static_cast<size_t>(bc) + 31) / 32 * 4,
-            reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const uint8_t*>(info) + h.biSize),
-            0};
-    if (bc <= 8) {
-        dib.colorCount =
-            h.biClrUsed != 0 ? std::min<size_t>(h.biClrUsed, size_t{1} << bc) : size_t{1} << bc;
     }
     // Rectangles as origin and positive size; opposite signs mirror.
     const int64_t dx0 = std::min<int64_t>(xDest, int64_t{xDest} + destWidth);
@@ -124,42 +216,34 @@ int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, 
     }
     const bool mirrorX = (destWidth < 0) != (srcWidth < 0);
     const bool mirrorY = (destHeight < 0) != (srcHeight < 0);
-    std::vector<int64_t> xs(static_cast<size_t>(cx1 - cx0));
+    Stretch s{
+        mode, target.surface, format, dib_colours(format, info), static_cast<const uint8_t*>(bits),
+        {}};
+    // Columns that sample outside the DIB are left alone; being monotonic,
+    // the others are one run.
     for (int64_t x = cx0; x < cx1; ++x) {
-        xs[static_cast<size_t>(x - cx0)] = sx0 + sample(x - dx0, dw, sw, mirrorX);
+        const int64_t dibX = sx0 + sample(x - dx0, dw, sw, mirrorX);
+        if (dibX >= 0 && dibX < format.width) {
+            if (s.sampling.xs.empty()) {
+                s.sampling.x0 = x;
+            }
+            s.sampling.xs.push_back(dibX);
+        }
     }
-    std::vector<uint8_t> pen(static_cast<size_t>(cx1 - cx0) * 3);
+    if (s.sampling.xs.empty()) {
+        return static_cast<int>(sh);
+    }
+    s.sampling.y0 = cy0;
     for (int64_t y = cy0; y < cy1; ++y) {
         // Source rows count down from the rectangle's top; a bottom-up DIB
         // numbers them from its bottom row, which is also its first in memory.
         const int64_t fromTop = sample(y - dy0, dh, sh, mirrorY);
-        const int64_t dibY = dib.bottomUp ? sy0 + sh - 1 - fromTop : sy0 + fromTop;
-        if (dibY < 0 || dibY >= dib.height) {
-            continue;
-        }
-        int64_t runStart = -1;
-        uint8_t* dest = target.surface.row(static_cast<int>(y));
-        auto flush = [&](int64_t end) {
-            if (runStart >= 0) {
-                const size_t off = static_cast<size_t>(runStart - cx0) * 3;
-                rop2_combine(mode, dest + runStart * 3, pen.data() + off,
-                             static_cast<size_t>(end - runStart) * 3);
-                runStart = -1;
-            }
-        };
-        for (int64_t x = cx0; x < cx1; ++x) {
-            const int64_t dibX = xs[static_cast<size_t>(x - cx0)];
-            if (dibX < 0 || dibX >= dib.width) {
-                flush(x);
-                continue;
-            }
-            dib.pixel(static_cast<int>(dibX), static_cast<int>(dibY),
-                      pen.data() + static_cast<size_t>(x - cx0) * 3);
-            if (runStart < 0) {
-                runStart = x;
-            }
-        }
-        flush(cx1);
+        s.sampling.rows.push_back(format.bottomUp ? sy0 + sh - 1 - fromTop : sy0 + fromTop);
+    }
+    if (format.compression == DibCompression::None) {
+        draw_uncompressed(s);
+    } else {
+        draw_compressed(s);
     }
     return static_cast<int>(sh);
 }

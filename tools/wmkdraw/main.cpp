@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "platform/gdi/gdi_testing.h"
 #include "platform/gdi/png_io.h"
+#include "tools/wmkdraw/bitmap_file.h"
 #include "tools/wmkdraw/options.h"
 
 namespace {
@@ -68,8 +68,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.bitmap) {
-        if (!std::ifstream(options.bitmapPath, std::ios::binary)) {
-            return fail("cannot read " + options.bitmapPath);
+        std::string problem = wmkcli::bitmap_file_problem(options.bitmapPath);
+        if (!problem.empty()) {
+            return fail(options.bitmapPath + ": " + problem);
         }
         if (!set_bitmap_name(options.bitmapPath, options.info)) {
             return fail("bitmap path too long: " + options.bitmapPath);

@@ -176,10 +176,10 @@ inline long UdpQueue(uint16_t port) {
 }
 
 // A stranger at `from` (an address that is no port of the service) sending
-// `count` datagrams of `bytes` bytes to `to`, `burst` at a time every 5 ms,
-// from a process of its own; ends within `limit`.
-inline pid_t StartFlood(const std::string& from, const sockaddr_in& to, size_t bytes, int count,
-                        int burst, std::chrono::milliseconds limit) {
+// datagrams of `bytes` bytes to `to` as fast as it can from a process of its
+// own, `count` at most; ends within `limit`.
+inline pid_t StartFlood(const std::string& from, const sockaddr_in& to, size_t bytes, long count,
+                        std::chrono::milliseconds limit) {
     pid_t pid = fork();
     if (pid != 0) {
         return pid;
@@ -190,14 +190,20 @@ inline pid_t StartFlood(const std::string& from, const sockaddr_in& to, size_t b
     if (fd < 0 || bind(fd, reinterpret_cast<const sockaddr*>(&me), sizeof me) != 0) {
         _exit(1);
     }
+    // Many datagrams a call, so that the flood can outrun the service.
+    constexpr unsigned kBatch = 256;
     std::vector<char> datagram(bytes, 'x');
+    iovec piece{datagram.data(), datagram.size()};
+    std::vector<mmsghdr> batch(kBatch);
+    for (mmsghdr& m : batch) {
+        m.msg_hdr.msg_name = const_cast<sockaddr_in*>(&to);
+        m.msg_hdr.msg_namelen = sizeof to;
+        m.msg_hdr.msg_iov = &piece;
+        m.msg_hdr.msg_iovlen = 1;
+    }
     const auto end = Clock::now() + limit;
-    for (int sent = 0; sent < count && Clock::now() < end;) {
-        for (int i = 0; i < burst && sent < count; ++i, ++sent) {
-            sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&to),
-                   sizeof to);
-        }
-        usleep(5000);
+    for (long sent = 0; sent < count && Clock::now() < end; sent += kBatch) {
+        sendmmsg(fd, batch.data(), kBatch, 0);
     }
     _exit(0);
 }

@@ -118,16 +118,23 @@ TEST(KsvmgrDatagramFlood, WatchedPortIsPolledOnTimeDuringAFlood) {
     // keeps running: two polls a second.
     ASSERT_TRUE(WatchNetworkPort(service.hwnd, address, printer));
 
-    // About 50000 small datagrams a second, for 4 s at most.
-    pid_t flood = StartFlood(test::loopback_address(6), printer.service(), 64, 200000, 250,
-                             milliseconds(4000));
-    ASSERT_GT(flood, 0);
+    // Strangers that together outrun the service, so that it always finds
+    // datagrams waiting (one alone may not).
+    constexpr int kStrangers = 3;
+    std::vector<pid_t> floods;
+    for (int i = 0; i < kStrangers; ++i) {
+        floods.push_back(StartFlood(test::loopback_address(6), printer.service(), 64, 4000000,
+                                    milliseconds(3600)));
+        ASSERT_GT(floods.back(), 0);
+    }
     std::this_thread::sleep_for(milliseconds(300));
     const int polls = printer.requests_within(milliseconds(3000));
-    int status = 0;
-    waitpid(flood, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    EXPECT_GE(polls, 4) << "expected 6 polls in 3 s";
+    for (pid_t flood : floods) {
+        int status = 0;
+        waitpid(flood, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_GE(polls, 5) << "expected 6 polls in 3 s";
     EXPECT_LE(polls, 7);
     EXPECT_TRUE(service.running());
 }

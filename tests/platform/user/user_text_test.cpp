@@ -1,5 +1,6 @@
 // wsprintfA formatting and message boxes on standard error.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -58,6 +59,44 @@ TEST(UserMessageBox, WritesUtf8ToStandardErrorAndAnswersTheDefault) {
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ(text.str(), "KSVEXE: \u30d7\u30ea\u30f3\u30bf\nc: q\n");
+    unlink(path);
+}
+
+TEST(UserMessageBox, RepeatedBoxIsWrittenOnceAndCountedWhenTheRunEnds) {
+    char path[] = "/tmp/ksvmbXXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    // In a child, whose end reports the last run.
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(fd, 2);
+        struct Box {
+            const char* caption;
+            const char* text;
+        };
+        const Box boxes[] = {{"c", "same"},  {"c", "same"}, {"c", "same"}, {"c", "other"},
+                             {"c", "other"}, {"d", "same"}, {"d", "same"}};
+        for (const Box& box : boxes) {
+            if (MessageBoxA(0, box.text, box.caption, MB_OK) != IDOK) {
+                _exit(1);
+            }
+        }
+        std::exit(0);
+    }
+    close(fd);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(),
+              "c: same\n"
+              "c: same (repeated 2 more times)\n"
+              "c: other\n"
+              "c: other (repeated 1 more time)\n"
+              "d: same\n"
+              "d: same (repeated 1 more time)\n");
     unlink(path);
 }
 

@@ -11,11 +11,14 @@
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -97,6 +100,91 @@ public:
     PrivateRuntime runtime;
     pid_t pid = -1;
     HWND hwnd = 0;
+};
+
+// The Unix socket on which the service's window takes clients.
+inline std::string WindowSocketOf(const Service& service) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(service.runtime.root() + "/run/ksvmgr")) {
+        if (entry.path().extension() == ".sock") {
+            return entry.path().string();
+        }
+    }
+    return {};
+}
+
+// Processes holding connections to a window socket without ever asking
+// anything, `each` apiece, until they are let go.
+class ConnectionHogs {
+public:
+    ConnectionHogs(const std::string& socketPath, int processes, int each) {
+        int release[2];
+        if (pipe(release) != 0) {
+            return;
+        }
+        for (int i = 0; i < processes; ++i) {
+            int report[2];
+            if (pipe(report) != 0) {
+                break;
+            }
+            pid_t pid = fork();
+            if (pid == 0) {
+                close(release[1]);
+                close(report[0]);
+                Hog(socketPath, each, report[1], release[0]);
+            }
+            close(report[1]);
+            unsigned char made = 0;
+            if (pid > 0 && read(report[0], &made, 1) == 1) {
+                connected_ += made;
+                pids_.push_back(pid);
+            }
+            close(report[0]);
+        }
+        close(release[0]);
+        releaseFd_ = release[1];
+    }
+    ~ConnectionHogs() { Release(); }
+    ConnectionHogs(const ConnectionHogs&) = delete;
+    ConnectionHogs& operator=(const ConnectionHogs&) = delete;
+
+    int connected() const { return connected_; }
+    // The processes close their connections and end.
+    void Release() {
+        if (releaseFd_ >= 0) {
+            close(releaseFd_);
+            releaseFd_ = -1;
+        }
+        for (pid_t pid : pids_) {
+            waitpid(pid, nullptr, 0);
+        }
+        pids_.clear();
+    }
+
+private:
+    [[noreturn]] static void Hog(const std::string& socketPath, int each, int report, int release) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+        unsigned char made = 0;
+        for (int i = 0; i < each; ++i) {
+            // Non-blocking: a full backlog refuses rather than waits.
+            int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+                ++made;
+            }
+        }
+        ssize_t ignored = write(report, &made, 1);
+        (void)ignored;
+        char byte;
+        ignored = read(release, &byte, 1);
+        _exit(0);
+    }
+
+    std::vector<pid_t> pids_;
+    int connected_ = 0;
+    int releaseFd_ = -1;
 };
 
 inline sockaddr_in Ipv4(const std::string& address, uint16_t port) {

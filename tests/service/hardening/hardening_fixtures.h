@@ -1,7 +1,8 @@
 // A ksvmgr of its own, started the way a careless or hostile setting may
 // start it (standard error a broken pipe, few descriptors), and the
-// loopback peers that talk to it: a silent network printer that counts the
-// service's polls, and a stranger that floods its UDP socket.
+// peers that talk to it: a silent network printer that counts the service's
+// polls, strangers that flood its UDP socket, and processes that hold
+// connections to its window.
 #pragma once
 
 #include <arpa/inet.h>
@@ -236,10 +237,11 @@ private:
     sockaddr_in service_{};
 };
 
-// Adds, opens and watches the printer's address as a network port; true
-// once the service's first request has reached the printer.
-inline bool WatchNetworkPort(HWND service, const std::string& address, SilentPrinter& printer) {
-    uint32_t handle = 0;
+// Adds, opens and watches the printer's address as a network port, the
+// open's handle in `handle`; true once the service's first request has
+// reached the printer.
+inline bool WatchNetworkPort(HWND service, const std::string& address, SilentPrinter& printer,
+                             uint32_t& handle) {
     return ksvctl::AddPort(service, address) == 1 &&
            ksvctl::OpenPort(service, address, handle) == 1 &&
            ksvctl::SetWatch(service, handle & 0xFFFF, 1000) == 1 &&

@@ -55,7 +55,8 @@ TEST(KsvmgrDatagramFlood, ReadErrorBoxOnABrokenStandardErrorLeavesTheServiceRunn
     const std::string address = test::loopback_address(1);
     SilentPrinter printer(address);
     ASSERT_TRUE(printer.bound());
-    ASSERT_TRUE(WatchNetworkPort(service.hwnd, address, printer));
+    uint32_t handle = 0;
+    ASSERT_TRUE(WatchNetworkPort(service.hwnd, address, printer, handle));
     int stranger = StrangerSocket(test::loopback_address(2));
     ASSERT_GE(stranger, 0);
 
@@ -66,7 +67,11 @@ TEST(KsvmgrDatagramFlood, ReadErrorBoxOnABrokenStandardErrorLeavesTheServiceRunn
     uint32_t code = 0;
     EXPECT_EQ(ksvctl::GetError(service.hwnd, 0, code), 1);
     EXPECT_EQ(code, 41u);
-    EXPECT_TRUE(service.running());
+    // Its end writes the count of the repeated box into the same pipe.
+    EXPECT_EQ(ksvctl::ClosePort(service.hwnd, handle), 1);
+    int exitCode = -1;
+    ASSERT_TRUE(service.ended(exitCode));
+    EXPECT_EQ(exitCode, 0);
 }
 
 TEST(KsvmgrDatagramFlood, RepeatedReadErrorBoxIsWrittenOnceWithItsCount) {
@@ -84,10 +89,7 @@ TEST(KsvmgrDatagramFlood, RepeatedReadErrorBoxIsWrittenOnceWithItsCount) {
     SilentPrinter printer(address);
     ASSERT_TRUE(printer.bound());
     uint32_t handle = 0;
-    ASSERT_EQ(ksvctl::AddPort(service.hwnd, address), 1);
-    ASSERT_EQ(ksvctl::OpenPort(service.hwnd, address, handle), 1);
-    ASSERT_EQ(ksvctl::SetWatch(service.hwnd, handle & 0xFFFF, 1000), 1);
-    ASSERT_EQ(printer.requests_within(milliseconds(2000), 1), 1);
+    ASSERT_TRUE(WatchNetworkPort(service.hwnd, address, printer, handle));
     int stranger = StrangerSocket(test::loopback_address(4));
     ASSERT_GE(stranger, 0);
 
@@ -116,7 +118,8 @@ TEST(KsvmgrDatagramFlood, WatchedPortIsPolledOnTimeDuringAFlood) {
     ASSERT_TRUE(printer.bound());
     // The printer never answers, so the 500 ms timer of the first exchange
     // keeps running: two polls a second.
-    ASSERT_TRUE(WatchNetworkPort(service.hwnd, address, printer));
+    uint32_t handle = 0;
+    ASSERT_TRUE(WatchNetworkPort(service.hwnd, address, printer, handle));
 
     // Strangers that together outrun the service, so that it always finds
     // datagrams waiting (one alone may not).

@@ -24,5 +24,7 @@ inline constexpr INT IDYES = 6;
 inline constexpr INT IDNO = 7;
 
 // Writes "caption: text" and answers the first button of the style (IDOK
-// for MB_OK).
+// for MB_OK). The same box shown again is only counted; the count follows
+// as "caption: text (repeated N more times)" when a different box comes,
+// when the process ends, and at most every 10 s while the repeats go on.
 INT MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);

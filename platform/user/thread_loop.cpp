@@ -4,15 +4,13 @@
 
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/kernel/sleep.h"
+#include "platform/user/connections.h"
 #include "platform/user/window.h"
-#include "platform/user/window_socket.h"
 #include "platform/user/window_table.h"
 
 namespace platform::user {
@@ -31,6 +29,34 @@ bool matches(HWND hwnd, UINT message, HWND filter, UINT filterMin, UINT filterMa
 
 void fill(MSG* out, const QueuedMessage& m) {
     *out = {m.hwnd, m.message, m.wParam, m.lParam, GetTickCount(), {0, 0}};
+}
+
+// Timers come after posted messages, but a steady stream of them (the
+// notices of a datagram flood) must not hold the timers off for good: after
+// this many messages in a row a due timer goes first.
+constexpr unsigned kMessagesBeforeDueTimer = 8;
+
+// The first due timer for the filter into `out`; otherwise `timeoutMs`
+// shortened to the next one. Called with the loop's lock held.
+bool take_due_timer(ThreadLoop& loop, MSG* out, HWND filter, UINT filterMin, UINT filterMax,
+                    bool remove, Clock::time_point now, int& timeoutMs) {
+    for (TimerEntry& t : loop.timers) {
+        if (!matches(t.hwnd, WM_TIMER, filter, filterMin, filterMax)) {
+            continue;
+        }
+        if (t.due <= now) {
+            fill(out, {t.hwnd, WM_TIMER, t.id, 0});
+            if (remove) {
+                t.due = now + std::chrono::milliseconds(t.interval);
+                loop.messagesSinceTimers = 0;
+            }
+            return true;
+        }
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(t.due - now);
+        int ms = static_cast<int>(left.count()) + 1;
+        timeoutMs = timeoutMs < 0 ? ms : std::min(timeoutMs, ms);
+    }
+    return false;
 }
 
 void handle_sent(ThreadLoop& loop) {
@@ -53,68 +79,6 @@ void handle_sent(ThreadLoop& loop) {
     }
 }
 
-void accept_clients(ThreadLoop& loop, const Listener& listener) {
-    for (;;) {
-        int fd = accept4(listener.fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) {
-            return;
-        }
-        if (!peer_is_user(fd)) {
-            close(fd);
-            continue;
-        }
-        Connection c{};
-        c.hwnd = listener.hwnd;
-        c.fd = fd;
-        loop.connections.push_back(c);
-    }
-}
-
-void drop_connection(ThreadLoop& loop, int fd) {
-    auto& list = loop.connections;
-    list.erase(
-        std::remove_if(list.begin(), list.end(), [fd](const Connection& c) { return c.fd == fd; }),
-        list.end());
-    close(fd);
-}
-
-// Reads what a client has sent; a complete request runs now.
-void serve_client(ThreadLoop& loop, int fd) {
-    auto it = std::find_if(loop.connections.begin(), loop.connections.end(),
-                           [fd](const Connection& c) { return c.fd == fd; });
-    if (it == loop.connections.end()) {
-        return;
-    }
-    ssize_t n = recv(fd, it->buffer + it->have, sizeof it->buffer - it->have, 0);
-    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
-        drop_connection(loop, fd);
-        return;
-    }
-    if (n < 0) {
-        return;
-    }
-    it->have += static_cast<size_t>(n);
-    if (it->have < sizeof it->buffer) {
-        return;
-    }
-    WireRequest request;
-    std::memcpy(&request, it->buffer, sizeof request);
-    it->have = 0;
-    const HWND hwnd = it->hwnd;  // `it` may not survive the window procedure
-    if (request.kind == kWirePost) {
-        loop.post({hwnd, request.message, request.wParam, request.lParam});
-        return;
-    }
-    if (request.kind != kWireSend) {
-        drop_connection(loop, fd);
-        return;
-    }
-    int32_t result = call_window(hwnd, request.message, request.wParam, request.lParam);
-    if (send(fd, &result, sizeof result, MSG_NOSIGNAL | MSG_DONTWAIT) != sizeof result) {
-        drop_connection(loop, fd);
-    }
-}
-
 }  // namespace
 
 ThreadLoop::ThreadLoop() : wakeFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
@@ -122,6 +86,9 @@ ThreadLoop::ThreadLoop() : wakeFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 ThreadLoop::~ThreadLoop() {
     for (const Connection& c : connections) {
         close(c.fd);
+    }
+    if (spareFd >= 0) {
+        close(spareFd);
     }
     close(wakeFd);
 }
@@ -157,9 +124,19 @@ std::shared_ptr<ThreadLoop> current_loop() {
 }
 
 void pump(ThreadLoop& loop, int timeoutMs) {
+    const auto now = Clock::now();
+    const int connectionsMs = connections_timeout_ms(loop, now);
+    if (connectionsMs >= 0 && (timeoutMs < 0 || connectionsMs < timeoutMs)) {
+        timeoutMs = connectionsMs;
+    }
     std::vector<pollfd> fds;
     fds.push_back({loop.wakeFd, POLLIN, 0});
-    for (const Listener& l : loop.listeners) {
+    // Copied: a window procedure run below may publish or destroy windows.
+    std::vector<Listener> listeners;
+    if (!listeners_resting(loop, now)) {
+        listeners = loop.listeners;
+    }
+    for (const Listener& l : listeners) {
         fds.push_back({l.fd, POLLIN, 0});
     }
     for (const Connection& c : loop.connections) {
@@ -179,6 +156,7 @@ void pump(ThreadLoop& loop, int timeoutMs) {
     }
     if (poll(fds.data(), fds.size(), timeoutMs) <= 0) {
         handle_sent(loop);
+        close_idle_connections(loop, Clock::now());
         return;
     }
     if (fds[0].revents != 0) {
@@ -187,7 +165,6 @@ void pump(ThreadLoop& loop, int timeoutMs) {
         (void)ignored;
     }
     handle_sent(loop);
-    const std::vector<Listener> listeners = loop.listeners;
     size_t i = 1;
     for (const Listener& l : listeners) {
         if (fds[i++].revents != 0) {
@@ -203,7 +180,7 @@ void pump(ThreadLoop& loop, int timeoutMs) {
     for (int fd : ready) {
         serve_client(loop, fd);
     }
-    std::vector<QueuedMessage> notices;
+    close_idle_connections(loop, Clock::now());
     {
         std::lock_guard guard(loop.lock);
         for (size_t k = firstWatch; k < fds.size(); ++k) {
@@ -234,12 +211,21 @@ bool next_message(ThreadLoop& loop, MSG* out, HWND filter, UINT filterMin, UINT 
         int timeoutMs = -1;
         {
             std::lock_guard guard(loop.lock);
+            const auto now = Clock::now();
+            auto dueTimer = [&] {
+                return take_due_timer(loop, out, filter, filterMin, filterMax, remove, now,
+                                      timeoutMs);
+            };
+            if (!loop.quit && loop.messagesSinceTimers >= kMessagesBeforeDueTimer && dueTimer()) {
+                return true;
+            }
             for (auto it = loop.posted.begin(); it != loop.posted.end(); ++it) {
                 if (it->message == WM_QUIT ||
                     matches(it->hwnd, it->message, filter, filterMin, filterMax)) {
                     fill(out, *it);
                     if (remove) {
                         loop.posted.erase(it);
+                        ++loop.messagesSinceTimers;
                     }
                     return true;
                 }
@@ -251,22 +237,10 @@ bool next_message(ThreadLoop& loop, MSG* out, HWND filter, UINT filterMin, UINT 
                 }
                 return true;
             }
-            const auto now = Clock::now();
-            for (TimerEntry& t : loop.timers) {
-                if (!matches(t.hwnd, WM_TIMER, filter, filterMin, filterMax)) {
-                    continue;
-                }
-                if (t.due <= now) {
-                    fill(out, {t.hwnd, WM_TIMER, t.id, 0});
-                    if (remove) {
-                        t.due = now + std::chrono::milliseconds(t.interval);
-                    }
-                    return true;
-                }
-                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(t.due - now);
-                int ms = static_cast<int>(left.count()) + 1;
-                timeoutMs = timeoutMs < 0 ? ms : std::min(timeoutMs, ms);
+            if (dueTimer()) {
+                return true;
             }
+            loop.messagesSinceTimers = 0;  // nothing waits: the timers have had their look
         }
         if (!wait) {
             return false;

@@ -3,6 +3,8 @@
 // the sockets of the windows it publishes.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -53,6 +55,8 @@ struct Listener {
 struct Connection {
     HWND hwnd;
     int fd;
+    pid_t source;  // the connecting process
+    std::chrono::steady_clock::time_point lastActive;
     uint8_t buffer[16];
     size_t have;
 };
@@ -78,9 +82,13 @@ public:
     bool quit = false;
     INT quitCode = 0;
     UINT nextThreadTimer = 1;
+    // Messages handed out in a row while a timer may have been due.
+    unsigned messagesSinceTimers = 0;
     // Owner thread only.
     std::vector<Listener> listeners;
     std::vector<Connection> connections;
+    int spareFd = -1;  // given up to shed a connection when descriptors run out
+    std::chrono::steady_clock::time_point acceptResumes{};  // listeners rest until then
     int wakeFd;
 };
 

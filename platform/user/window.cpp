@@ -15,6 +15,7 @@
 #include "platform/base/faults.h"
 #include "platform/kernel/last_error.h"
 #include "platform/kernel/strings.h"
+#include "platform/user/connections.h"
 #include "platform/user/window_table.h"
 
 namespace platform::user {
@@ -66,6 +67,29 @@ bool await_reply(int fd) {
     return ready == 1;
 }
 
+enum class Exchange { Answered, Unanswered, Failed };
+
+// Sends the request and, for a send, reads the answer. Unanswered: the
+// owner closed the connection without answering.
+Exchange exchange(int fd, const WireRequest& wire, LRESULT& result) {
+    if (send(fd, &wire, sizeof wire, MSG_NOSIGNAL) != sizeof wire) {
+        return errno == EPIPE || errno == ECONNRESET ? Exchange::Unanswered : Exchange::Failed;
+    }
+    if (wire.kind != kWireSend) {
+        return Exchange::Answered;
+    }
+    if (!await_reply(fd)) {
+        return Exchange::Failed;
+    }
+    int32_t answer = 0;
+    const ssize_t got = recv(fd, &answer, sizeof answer, MSG_WAITALL);
+    if (got == sizeof answer) {
+        result = answer;
+        return Exchange::Answered;
+    }
+    return got == 0 || (got < 0 && errno == ECONNRESET) ? Exchange::Unanswered : Exchange::Failed;
+}
+
 }  // namespace
 
 std::shared_ptr<LocalWindow> local_window(HWND hwnd) {
@@ -95,44 +119,55 @@ RemoteWindow::~RemoteWindow() {
     }
 }
 
+int RemoteWindow::pooled_connection() {
+    std::lock_guard guard(lock);
+    // A child process must not talk over its parent's connections.
+    if (owner != this_process()) {
+        for (int inherited : idle) {
+            close(inherited);
+        }
+        idle.clear();
+        owner = this_process();
+    }
+    while (!idle.empty()) {
+        int fd = idle.back();
+        idle.pop_back();
+        // Readable while idle: the owner has closed it.
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 0) == 0) {
+            return fd;
+        }
+        close(fd);
+    }
+    return -1;
+}
+
 bool RemoteWindow::request(uint32_t wireKind, UINT message, WPARAM wParam, LPARAM lParam,
                            LRESULT& result) {
-    int fd = -1;
-    {
-        std::lock_guard guard(lock);
-        // A child process must not talk over its parent's connections.
-        if (owner != this_process()) {
-            for (int inherited : idle) {
-                close(inherited);
+    const WireRequest wire{wireKind, message, wParam, lParam};
+    // The owner closes connections it finds idle; one it closed just as the
+    // request went out never read it, so the request goes again over the
+    // next connection. A new connection is not tried twice.
+    for (;;) {
+        int fd = pooled_connection();
+        const bool pooled = fd >= 0;
+        if (!pooled) {
+            fd = connect_identity(identity);
+            if (fd < 0) {
+                return false;
             }
-            idle.clear();
-            owner = this_process();
         }
-        if (!idle.empty()) {
-            fd = idle.back();
-            idle.pop_back();
+        const Exchange outcome = exchange(fd, wire, result);
+        if (outcome == Exchange::Answered) {
+            std::lock_guard guard(lock);
+            idle.push_back(fd);
+            return true;
         }
-    }
-    if (fd < 0) {
-        fd = connect_identity(identity);
-        if (fd < 0) {
+        close(fd);
+        if (outcome == Exchange::Failed || !pooled) {
             return false;
         }
     }
-    WireRequest wire{wireKind, message, wParam, lParam};
-    bool ok = send(fd, &wire, sizeof wire, MSG_NOSIGNAL) == sizeof wire;
-    if (ok && wireKind == kWireSend) {
-        int32_t answer = 0;
-        ok = await_reply(fd) && recv(fd, &answer, sizeof answer, MSG_WAITALL) == sizeof answer;
-        result = answer;
-    }
-    if (!ok) {
-        close(fd);
-        return false;
-    }
-    std::lock_guard guard(lock);
-    idle.push_back(fd);
-    return true;
 }
 
 // A connection whose far end has closed (the window's process ended) is
@@ -209,7 +244,7 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD, INT, INT
     }
     HWND hwnd = platform::add_handle(window);
     if (window->publication.listenFd >= 0) {
-        window->loop->listeners.push_back({hwnd, window->publication.listenFd});
+        add_listener(*window->loop, hwnd, window->publication.listenFd);
     }
     {
         Registry& r = registry();
@@ -231,19 +266,7 @@ BOOL DestroyWindow(HWND hwnd) {
     }
     window->proc(hwnd, WM_DESTROY, 0, 0);
     ThreadLoop& loop = *window->loop;
-    auto& listeners = loop.listeners;
-    listeners.erase(std::remove_if(listeners.begin(), listeners.end(),
-                                   [hwnd](const Listener& l) { return l.hwnd == hwnd; }),
-                    listeners.end());
-    auto& connections = loop.connections;
-    for (const Connection& c : connections) {
-        if (c.hwnd == hwnd) {
-            close(c.fd);
-        }
-    }
-    connections.erase(std::remove_if(connections.begin(), connections.end(),
-                                     [hwnd](const Connection& c) { return c.hwnd == hwnd; }),
-                      connections.end());
+    remove_listener(loop, hwnd);
     withdraw(window->publication);
     {
         std::lock_guard guard(loop.lock);

@@ -2,6 +2,7 @@
 #include "platform/user/window_socket.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -67,9 +68,24 @@ bool identity_of(const char* className, const char* title, Identity& out) {
     return socket_address(out.socketPath, address);
 }
 
+// A process that serves a window to others is a service from then on. Win32
+// has no SIGPIPE: a message box written to a pipe whose reader has gone must
+// not end it. And everything it creates afterwards (logs, events, mappings)
+// is the user's alone, whatever umask it was started with.
+static void become_service() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, nullptr);
+    umask(077);
+}
+
 bool publish(const Identity& identity, Publication& out) {
+    // Modes are set outright: the process's umask may allow more (or less).
     int lockFd = open(identity.lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (lockFd < 0) {
+    if (lockFd < 0 || fchmod(lockFd, 0600) != 0) {
+        if (lockFd >= 0) {
+            close(lockFd);
+        }
         SetLastError(ERROR_ACCESS_DENIED);
         return false;
     }
@@ -85,7 +101,7 @@ bool publish(const Identity& identity, Publication& out) {
     int listenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (listenFd < 0 ||
         bind(listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(listenFd, 64) != 0) {
+        chmod(identity.socketPath.c_str(), 0600) != 0 || listen(listenFd, 64) != 0) {
         if (listenFd >= 0) {
             close(listenFd);
         }
@@ -93,6 +109,7 @@ bool publish(const Identity& identity, Publication& out) {
         SetLastError(ERROR_ACCESS_DENIED);
         return false;
     }
+    become_service();
     out = {lockFd, listenFd, identity.socketPath};
     return true;
 }
@@ -144,10 +161,16 @@ int connect_identity(const Identity& identity) {
     }
 }
 
-bool peer_is_user(int fd) {
+bool peer_is_user(int fd, pid_t* process) {
     ucred peer{};
     socklen_t length = sizeof peer;
-    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.uid == geteuid();
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != geteuid()) {
+        return false;
+    }
+    if (process != nullptr) {
+        *process = peer.pid;
+    }
+    return true;
 }
 
 }  // namespace platform::user

@@ -4,6 +4,8 @@
 // connection's peer must be this user.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 
@@ -44,7 +46,8 @@ void withdraw(Publication& publication);
 bool identity_alive(const Identity& identity);
 // A connected socket to the identity's owner, -1 when none answers.
 int connect_identity(const Identity& identity);
-// True when the peer of a connected socket runs as this user.
-bool peer_is_user(int fd);
+// True when the peer of a connected socket runs as this user; its process
+// in `process` when given.
+bool peer_is_user(int fd, pid_t* process = nullptr);
 
 }  // namespace platform::user

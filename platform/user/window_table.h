@@ -38,6 +38,8 @@ struct RemoteWindow : WindowObject {
     // The window procedure's answer; false when the window cannot be reached.
     bool request(uint32_t wireKind, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     bool connected_to_live_window();
+    // An idle connection still open, or -1.
+    int pooled_connection();
     const Identity identity;
     std::mutex lock;
     std::vector<int> idle;  // connected sockets not in use

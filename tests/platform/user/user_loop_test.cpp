@@ -126,6 +126,42 @@ TEST_F(UserLoop, WatchPostsOncePerDispatchWhileReadable) {
     close(pipeFds[1]);
 }
 
+TEST_F(UserLoop, DueTimerHasItsTurnAmidAStreamOfMessages) {
+    // Each stream keeps a message waiting after every dispatch: a notice of
+    // a descriptor that stays readable, or a message posted anew.
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    ASSERT_EQ(write(pipeFds[1], "x", 1), 1);
+    for (bool notices : {true, false}) {
+        SCOPED_TRACE(notices ? "descriptor notices" : "posted messages");
+        if (notices) {
+            ASSERT_TRUE(platform::watch_readable(hwnd, pipeFds[0], WM_USER + 100, 0, 0));
+        }
+        ASSERT_EQ(SetTimer(hwnd, 101, 10, nullptr), 101u);
+        usleep(20000);
+        int timerAt = -1;
+        MSG m;
+        for (int i = 0; i < 64 && timerAt < 0; ++i) {
+            if (!notices) {
+                PostMessageA(hwnd, WM_USER + 5, static_cast<WPARAM>(i), 0);
+            }
+            ASSERT_TRUE(PeekMessageA(&m, 0, 0, 0, PM_REMOVE));
+            if (m.message == WM_TIMER) {
+                timerAt = i;
+            }
+            DispatchMessageA(&m);
+        }
+        EXPECT_GE(timerAt, 0) << "the timer never came";
+        EXPECT_LE(timerAt, 16);
+        KillTimer(hwnd, 101);
+        platform::unwatch_readable(pipeFds[0]);
+        while (PeekMessageA(&m, 0, 0, 0, PM_REMOVE)) {
+        }
+    }
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+}
+
 TEST_F(UserLoop, SendFromAnotherThreadRunsOnTheOwner) {
     LRESULT result = 0;
     std::thread other([&] { result = SendMessageA(hwnd, WM_USER + 1, 40, 2); });

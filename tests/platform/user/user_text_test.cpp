@@ -1,11 +1,13 @@
 // wsprintfA formatting and message boxes on standard error.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/user/message_box.h"
 #include "platform/user/wsprintf.h"
@@ -59,6 +61,65 @@ TEST(UserMessageBox, WritesUtf8ToStandardErrorAndAnswersTheDefault) {
     text << in.rdbuf();
     EXPECT_EQ(text.str(), "KSVEXE: \u30d7\u30ea\u30f3\u30bf\nc: q\n");
     unlink(path);
+}
+
+struct Box {
+    const char* caption;
+    const char* text;
+    int pauseMs;  // before the box
+};
+
+// What a child process that shows the boxes and ends writes on its
+// standard error.
+std::string boxes_of_child(const std::vector<Box>& boxes) {
+    char path[] = "/tmp/ksvmbXXXXXX";
+    int fd = mkstemp(path);
+    if (fd < 0) {
+        return "no file";
+    }
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(fd, 2);
+        for (const Box& box : boxes) {
+            usleep(static_cast<useconds_t>(box.pauseMs) * 1000);
+            if (MessageBoxA(0, box.text, box.caption, MB_OK) != IDOK) {
+                _exit(1);
+            }
+        }
+        std::exit(0);  // ends the last run
+    }
+    close(fd);
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    unlink(path);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text.str() : "child failed";
+}
+
+TEST(UserMessageBox, RepeatedBoxIsWrittenOnceAndCountedWhenTheRunEnds) {
+    EXPECT_EQ(boxes_of_child({{"c", "same", 0},
+                              {"c", "same", 0},
+                              {"c", "same", 0},
+                              {"c", "other", 0},
+                              {"c", "other", 0},
+                              {"d", "same", 0},
+                              {"d", "same", 0}}),
+              "c: same\n"
+              "c: same (repeated 2 more times)\n"
+              "c: other\n"
+              "c: other (repeated 1 more time)\n"
+              "d: same\n"
+              "d: same (repeated 1 more time)\n");
+}
+
+TEST(UserMessageBox, LongRunOfRepeatsIsCountedEveryTenSeconds) {
+    EXPECT_EQ(boxes_of_child(
+                  {{"c", "flood", 0}, {"c", "flood", 0}, {"c", "flood", 10100}, {"c", "flood", 0}}),
+              "c: flood\n"
+              "c: flood (repeated 2 more times)\n"
+              "c: flood (repeated 1 more time)\n");
 }
 
 }  // namespace

@@ -24,6 +24,13 @@ void pattern_row(uint32_t y, std::vector<uint8_t>& bytes) {
 class RastencMemory : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The address sanitizer holds freed memory back to catch late uses;
+        // here its children free at once, so that their peak is their own.
+        const char* sanitizer = std::getenv("ASAN_OPTIONS");
+        setenv("ASAN_OPTIONS",
+               ((sanitizer != nullptr ? std::string(sanitizer) + ":" : "") + "quarantine_size_mb=0")
+                   .c_str(),
+               1);
         const PngKind rgb{"rgb8", PNG_COLOR_TYPE_RGB, 8};
         ASSERT_TRUE(write_png_file(folder.path("small.png"), rgb, 256, 64, pattern_row));
         small = run_tool("rastenc", {"--form", "mode1", "--verify", folder.path("small.png")});

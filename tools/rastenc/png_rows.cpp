@@ -24,11 +24,14 @@ namespace {
 // whole image, so such an image is decoded whole, up to this size (an A4
 // page at 600 dpi takes 104 MB).
 constexpr size_t kWholeImageBytes = 128u << 20;
-// Pixels converted at a time.
+// Pixels converted at a time, and at least this many times the colour
+// chunks, so that repeating them costs at most a quarter more per band.
 constexpr size_t kBandBytes = 256u << 10;
+constexpr size_t kBandBytesPerChunkByte = 4;
 // The chunks that can change the converted pixels, kept for every band; their
-// total is bounded because each band carries them again.
-constexpr size_t kMostColourChunkBytes = 1u << 20;
+// total is bounded because each band carries them again (colour profiles are
+// rarely above a few hundred kilobytes).
+constexpr size_t kMostColourChunkBytes = 4u << 20;
 constexpr const char* kColourChunks[] = {"PLTE", "tRNS", "gAMA", "cHRM",
                                          "sRGB", "iCCP", "sBIT", "bKGD"};
 
@@ -77,7 +80,8 @@ bool colour_chunks(FILE* file, std::vector<uint8_t>& chunks, std::string& error)
             continue;
         }
         if (chunks.size() + length + 12 > kMostColourChunkBytes) {
-            error = "colour chunks above " + std::to_string(kMostColourChunkBytes) + " bytes";
+            error = "colour chunks (palette, transparency, gamma, profile) above " +
+                    std::to_string(kMostColourChunkBytes) + " bytes";
             return false;
         }
         const size_t start = chunks.size();
@@ -166,8 +170,9 @@ public:
           reader_(std::move(reader)),
           chunks_(std::move(chunks)),
           rawBytes_(png_get_rowbytes(reader_->png, reader_->info)),
-          bandRows_(static_cast<uint32_t>(
-              std::clamp<size_t>(kBandBytes / (3 * size_t{width()}), 1, height()))),
+          bandRows_(static_cast<uint32_t>(std::clamp<size_t>(
+              std::max(kBandBytes, kBandBytesPerChunkByte * chunks_.size()) / (3 * size_t{width()}),
+              1, height()))),
           rgb_(size_t{bandRows_} * 3 * width()) {}
 
     bool read_rows(uint8_t* rows, uint32_t count, std::string& error) override {
@@ -186,6 +191,10 @@ private:
     // Reads the next band's raw rows and converts them into rgb_.
     bool convert_band(std::string& error) {
         const uint32_t rows = std::min(bandRows_, height() - rowsRead_);
+        if (rows == 0) {
+            error = "no rows left";
+            return false;
+        }
         raw_.resize(rows * (rawBytes_ + 1));
         for (uint32_t r = 0; r < rows; ++r) {
             uint8_t* row = raw_.data() + r * (rawBytes_ + 1);
@@ -240,8 +249,12 @@ public:
     WholeRows(uint32_t width, uint32_t height, std::vector<uint8_t> pixels)
         : RowSource(width, height), pixels_(std::move(pixels)) {}
 
-    bool read_rows(uint8_t* rows, uint32_t count, std::string&) override {
+    bool read_rows(uint8_t* rows, uint32_t count, std::string& error) override {
         const size_t bytes = size_t{count} * 3 * width();
+        if (bytes > pixels_.size() - next_) {
+            error = "no rows left";
+            return false;
+        }
         std::memcpy(rows, pixels_.data() + next_, bytes);
         next_ += bytes;
         return true;

@@ -16,11 +16,13 @@ namespace {
 // Distinguishes the temporaries of several files open at once in one process.
 std::atomic<unsigned> temporaryCount{0};
 
-// Creates a new file beside `path`, hidden and named after it and this process.
+// Creates a new file beside `path`, hidden and named after it (its first
+// characters, so that a name near the length limit still has room) and this
+// process.
 int create_temporary(const std::string& path, std::string& temporary) {
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1, 128);
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = folder + "." + name + "." + std::to_string(getpid()) + "-" +
                     std::to_string(temporaryCount++) + ".tmp";

@@ -56,6 +56,15 @@ TEST_F(OutputFileTest, AFileAppearsOnlyWhenCommitted) {
     EXPECT_EQ(names(), std::vector<std::string>{"page.out"});
 }
 
+TEST_F(OutputFileTest, ANameAtTheLengthLimitIsWrittenToo) {
+    const std::string name(255, 'n');
+    std::string error;
+    platform::OutputFile out;
+    ASSERT_TRUE(out.open(path(name), error) && out.write("x", 1, error) && out.commit(error))
+        << error;
+    EXPECT_EQ(names(), std::vector<std::string>{name});
+}
+
 TEST_F(OutputFileTest, AnUncommittedFileLeavesThePreviousOne) {
     put(path("page.out"), "previous");
     for (bool discardCalled : {false, true}) {

@@ -6,14 +6,30 @@
 #include "platform/gdi/gdi_testing.h"
 
 namespace platform {
+namespace {
 
-bool write_png(HBITMAP bitmap, const std::string& path) {
+struct PngSink {
+    OutputFile* out;
+    std::string* error;
+};
+
+cairo_status_t write_to_sink(void* closure, const unsigned char* data, unsigned int length) {
+    auto* sink = static_cast<PngSink*>(closure);
+    return sink->out->write(data, length, *sink->error) ? CAIRO_STATUS_SUCCESS
+                                                        : CAIRO_STATUS_WRITE_ERROR;
+}
+
+}  // namespace
+
+bool write_png(HBITMAP bitmap, OutputFile& out, std::string& error) {
     const DibPixels p = dib_pixels(bitmap);
     if (p.top == nullptr) {
+        error = "not a 24-bit DIB section";
         return false;
     }
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, p.width, p.height);
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        error = cairo_status_to_string(cairo_surface_status(s));
         cairo_surface_destroy(s);
         return false;
     }
@@ -29,8 +45,24 @@ bool write_png(HBITMAP bitmap, const std::string& path) {
         }
     }
     cairo_surface_mark_dirty(s);
-    const bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    error.clear();
+    PngSink sink{&out, &error};
+    const cairo_status_t status = cairo_surface_write_to_png_stream(s, write_to_sink, &sink);
     cairo_surface_destroy(s);
+    if (status != CAIRO_STATUS_SUCCESS && error.empty()) {
+        error = cairo_status_to_string(status);
+    }
+    return status == CAIRO_STATUS_SUCCESS;
+}
+
+bool write_png(HBITMAP bitmap, const std::string& path, std::string* error) {
+    std::string message;
+    OutputFile out;
+    const bool ok =
+        out.open(path, message) && write_png(bitmap, out, message) && out.commit(message);
+    if (!ok && error != nullptr) {
+        *error = message;
+    }
     return ok;
 }
 

@@ -108,4 +108,23 @@ TEST_F(RastencTool, RefusesBadFilesClearly) {
     }
 }
 
+TEST_F(RastencTool, MessagesNameThePathOnceWithTheReason) {
+    write("text.txt", "hello");
+    fs::create_directory(path("folder"));
+    struct Case {
+        std::string file;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"missing.png", "cannot open: No such file or directory"},
+        {"folder", "cannot read: Is a directory"},
+        {"text.txt", "neither a PNG nor a binary PNM (P5/P6) file"},
+    };
+    for (const Case& c : cases) {
+        std::string output;
+        EXPECT_EQ(run(path(c.file), output), 1) << c.file;
+        EXPECT_EQ(output, "rastenc: " + path(c.file) + ": " + c.reason + "\n");
+    }
+}
+
 }  // namespace

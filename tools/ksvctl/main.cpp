@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/output/standard_output.h"
 #include "tools/ksvctl/client.h"
 #include "tools/ksvctl/report.h"
 
@@ -13,6 +14,7 @@ namespace {
 
 constexpr int kExitUsage = 64;
 constexpr int kExitNoService = 69;
+constexpr int kExitOutputFailed = 74;
 constexpr uint32_t kManErrorCapacity = 512;
 
 int usage() {
@@ -254,5 +256,5 @@ int main(int argc, char** argv) {
         std::fputs("ksvctl: the status service (ksvmgr) is not running for this user\n", stderr);
         return kExitNoService;
     }
-    return run(service, a);
+    return platform::finish_standard_output("ksvctl", run(service, a), kExitOutputFailed);
 }

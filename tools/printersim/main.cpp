@@ -6,13 +6,17 @@
 //
 // Without a scenario it is a healthy printer with every reply kind. It runs
 // until SIGTERM or SIGINT, or for N seconds. --log appends one line per
-// parallel-side request ("I", "W <hex bytes>", "R <capacity>", "S").
+// parallel-side request ("I", "W <hex bytes>", "R <capacity>", "S"); when a
+// line cannot be written the simulator stops with exit status 1, so that no
+// run is taken for complete with requests missing from its log.
 #include <poll.h>
 #include <signal.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -132,7 +136,8 @@ int main(int argc, char** argv) {
     if (!options.logFile.empty()) {
         lpt.printer.log = std::fopen(options.logFile.c_str(), "a");
         if (lpt.printer.log == nullptr) {
-            std::fprintf(stderr, "printersim: cannot write %s\n", options.logFile.c_str());
+            std::fprintf(stderr, "printersim: cannot write %s: %s\n", options.logFile.c_str(),
+                         std::strerror(errno));
             return 1;
         }
     }
@@ -158,7 +163,7 @@ int main(int argc, char** argv) {
 
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
-    while (stopRequested == 0) {
+    while (stopRequested == 0 && lpt.printer.logError == 0) {
         double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
         timespec timeout{};
         timespec* wait = nullptr;
@@ -196,8 +201,14 @@ int main(int argc, char** argv) {
 #endif
     }
     StopLptServer(lpt);
-    if (lpt.printer.log != nullptr) {
-        std::fclose(lpt.printer.log);
+    if (lpt.printer.log != nullptr && std::fclose(lpt.printer.log) != 0 &&
+        lpt.printer.logError == 0) {
+        lpt.printer.logError = errno;
+    }
+    if (lpt.printer.logError != 0) {
+        std::fprintf(stderr, "printersim: cannot write %s: %s\n", options.logFile.c_str(),
+                     std::strerror(lpt.printer.logError));
+        return 1;
     }
     return 0;
 }

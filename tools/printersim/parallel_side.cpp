@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdlib>
 
 #include "lptbidi/sim_protocol.h"
@@ -132,10 +133,13 @@ std::string Hex(std::string_view bytes) {
     return out;
 }
 
-void Log(const ParallelPrinter& printer, const std::string& line) {
-    if (printer.log != nullptr) {
-        std::fprintf(printer.log, "%s\n", line.c_str());
-        std::fflush(printer.log);
+void Log(ParallelPrinter& printer, const std::string& line) {
+    if (printer.log == nullptr || printer.logError != 0) {
+        return;
+    }
+    errno = 0;
+    if (std::fprintf(printer.log, "%s\n", line.c_str()) < 0 || std::fflush(printer.log) != 0) {
+        printer.logError = errno != 0 ? errno : EIO;
     }
 }
 

@@ -39,6 +39,7 @@ struct ParallelPrinter {
     const Scenario* scenario = nullptr;
     std::string queued;   // bytes waiting to be read
     FILE* log = nullptr;  // one line per request when set
+    int logError = 0;     // errno of the first failed log write; the log is not written after it
 };
 
 // Checks that every "lpt." key of the scenario is one of this side's keys

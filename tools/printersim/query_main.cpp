@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/output/standard_output.h"
 #include "service/printer/parallel/parallel_channel.h"
 #include "service/printer/status/status_ops.h"
 
@@ -80,9 +81,7 @@ void Print(const PrinterStatus& p) {
                 p.recordSize);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int query(int argc, char** argv) {
     std::string port = "LPT1";
     int polls = 1;
     int interval = 1000;
@@ -134,4 +133,10 @@ int main(int argc, char** argv) {
         ParallelClose(channel);
     }
     return failures == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return platform::finish_standard_output("lptquery", query(argc, argv));
 }

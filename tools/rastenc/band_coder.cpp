@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "rastenc/rastenc32.h"
 #include "tools/rastdec/rastdec.h"
@@ -16,103 +17,73 @@ const FormInfo kForms[4] = {
     {"nls", 4, CwacsNlsEncode, CwacsNlsEncodeLastLine, 141, 73},
 };
 
-namespace {
-
-size_t band_bound(uint32_t width, unsigned bits) {
-    return 4 * ((rastdec::block_count(static_cast<uint16_t>(width)) * bits + 31) / 32);
-}
-
-}  // namespace
-
-EncodedImage encode_image(const Image& image, const FormInfo& form, Banding banding) {
-    EncodedImage encoded;
-    const auto width = static_cast<uint16_t>(image.width);
-    const auto stride = static_cast<uint16_t>(3 * image.width);
-    const uint32_t step = banding == Banding::lines ? 1 : 2;
-    const size_t pairs = banding == Banding::lines ? 0 : image.height / 2;
-    const size_t singles = banding == Banding::lines  ? image.height
-                           : banding == Banding::page ? image.height % 2
-                                                      : 0;
-    encoded.stream.resize(pairs * band_bound(image.width, form.pairBits) +
-                          singles * band_bound(image.width, form.lastBits));
-    size_t used = 0;
-    for (uint32_t row = 0; row < image.height; row += step) {
-        const bool pair = banding != Banding::lines && row + 1 < image.height;
-        if (banding == Banding::pairs && !pair) {
-            break;
+size_t window_bands(Banding banding, uint32_t row, uint32_t rows, Band out[2]) {
+    if (banding == Banding::lines) {
+        for (uint32_t r = 0; r < rows; ++r) {
+            out[r] = {row + r, false};
         }
-        const uint8_t* line = image.pixels.data() + size_t{row} * stride;
-        const int32_t n =
-            (pair ? form.pair : form.last)(line, stride, &encoded.stream[used], 0, width);
-        encoded.bands.push_back({row, pair, static_cast<size_t>(n)});
-        used += static_cast<size_t>(n);
+        return rows;
     }
-    encoded.stream.resize(used);
-    return encoded;
-}
-
-size_t band_capacity(const Image& image, const FormInfo& form) {
-    return band_bound(image.width, form.pairBits);
-}
-
-void encode_bands(const Image& image, const FormInfo& form, Banding banding, uint8_t* scratch) {
-    const auto width = static_cast<uint16_t>(image.width);
-    const auto stride = static_cast<uint16_t>(3 * image.width);
-    const uint32_t step = banding == Banding::lines ? 1 : 2;
-    for (uint32_t row = 0; row < image.height; row += step) {
-        const bool pair = banding != Banding::lines && row + 1 < image.height;
-        if (banding == Banding::pairs && !pair) {
-            break;
-        }
-        (pair ? form.pair : form.last)(image.pixels.data() + size_t{row} * stride, stride, scratch,
-                                       0, width);
+    if (rows == 2) {
+        out[0] = {row, true};
+        return 1;
     }
+    if (banding == Banding::page) {
+        out[0] = {row, false};
+        return 1;
+    }
+    return 0;
 }
 
-bool verify_image(const Image& image, const FormInfo& form, const EncodedImage& encoded,
-                  std::string& report) {
-    const auto width = static_cast<uint16_t>(image.width);
-    const size_t stride = 3 * size_t{image.width};
-    const size_t blocks = rastdec::block_count(width);
+size_t band_capacity(uint32_t width, const FormInfo& form) {
+    return 4 * ((rastdec::block_count(static_cast<uint16_t>(width)) * form.pairBits + 31) / 32);
+}
+
+size_t encode_band(const FormInfo& form, const Band& band, const uint8_t* lines, uint32_t width,
+                   uint8_t* out) {
+    const auto stride = static_cast<uint16_t>(3 * width);
+    const int32_t n =
+        (band.pair ? form.pair : form.last)(lines, stride, out, 0, static_cast<uint16_t>(width));
+    return static_cast<size_t>(n);
+}
+
+bool verify_band(const FormInfo& form, const Band& band, const uint8_t* lines, uint32_t width,
+                 const uint8_t* stream, size_t bytes, int& worst, std::string& report) {
+    const auto w = static_cast<uint16_t>(width);
+    const size_t stride = 3 * size_t{width};
+    const size_t blocks = rastdec::block_count(w);
+    const size_t bandBytes = (band.pair ? 2 : 1) * stride;
     std::vector<uint8_t> pixels(2 * stride);
-    int worst = 0;
-    size_t offset = 0;
-    for (const Band& band : encoded.bands) {
-        const uint8_t* stream = encoded.stream.data() + offset;
-        const size_t bytes = band.bytes;
-        offset += bytes;
-        const uint32_t row = band.row;
-        const bool pair = band.pair;
-        const uint8_t* original = image.pixels.data() + row * stride;
-        const size_t bandBytes = (pair ? 2 : 1) * stride;
-        rastdec::DecodeStatus status = rastdec::DecodeStatus::ok;
-        if (form.decoderMode == 3) {
-            status = rastdec::decode_ls(stream, bytes, pair, width, pixels.data(), stride);
-            if (status == rastdec::DecodeStatus::ok &&
-                !std::equal(original, original + bandBytes, pixels.begin())) {
-                report = "rows " + std::to_string(row) + " differ after decoding";
-                return false;
-            }
-        } else if (form.decoderMode == 4) {
-            std::vector<rastdec::NlsBlock> decoded;
-            status = rastdec::decode_nls(stream, bytes, pair, blocks, decoded);
-            rastdec::nls_pixels(decoded, pair, width, pixels.data(), stride);
-            for (size_t i = 0; status == rastdec::DecodeStatus::ok && i < bandBytes; ++i) {
-                worst = std::max(worst, std::abs(pixels[i] - original[i]));
-            }
-        } else {
-            std::vector<rastdec::ModeBlock> decoded;
-            status = rastdec::decode_mode(form.decoderMode, stream, bytes, pair, blocks, decoded);
-        }
-        if (status != rastdec::DecodeStatus::ok) {
-            report = "band at row " + std::to_string(row) + " does not decode";
+    rastdec::DecodeStatus status = rastdec::DecodeStatus::ok;
+    if (form.decoderMode == 3) {
+        status = rastdec::decode_ls(stream, bytes, band.pair, w, pixels.data(), stride);
+        if (status == rastdec::DecodeStatus::ok &&
+            !std::equal(lines, lines + bandBytes, pixels.begin())) {
+            report = "rows " + std::to_string(band.row) + " differ after decoding";
             return false;
         }
+    } else if (form.decoderMode == 4) {
+        std::vector<rastdec::NlsBlock> decoded;
+        status = rastdec::decode_nls(stream, bytes, band.pair, blocks, decoded);
+        rastdec::nls_pixels(decoded, band.pair, w, pixels.data(), stride);
+        for (size_t i = 0; status == rastdec::DecodeStatus::ok && i < bandBytes; ++i) {
+            worst = std::max(worst, std::abs(pixels[i] - lines[i]));
+        }
+    } else {
+        std::vector<rastdec::ModeBlock> decoded;
+        status = rastdec::decode_mode(form.decoderMode, stream, bytes, band.pair, blocks, decoded);
     }
-    report = form.decoderMode == 3   ? "lossless round trip exact"
-             : form.decoderMode == 4 ? "decodes, largest pixel error " + std::to_string(worst)
-                                     : "decodes to exactly its blocks";
+    if (status != rastdec::DecodeStatus::ok) {
+        report = "band at row " + std::to_string(band.row) + " does not decode";
+        return false;
+    }
     return true;
+}
+
+std::string verified_report(const FormInfo& form, int worst) {
+    return form.decoderMode == 3   ? "lossless round trip exact"
+           : form.decoderMode == 4 ? "decodes, largest pixel error " + std::to_string(worst)
+                                   : "decodes to exactly its blocks";
 }
 
 }  // namespace rastenc_tool

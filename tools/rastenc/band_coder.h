@@ -1,13 +1,10 @@
-// Encoding of a whole image band by band in one of the four forms, and
-// checking the bands with the decoders.
+// Bands of an image in one of the four forms: how the rows are cut, the
+// encoding of one band, and its check with the decoders.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
-
-#include "tools/rastenc/image.h"
 
 namespace rastenc_tool {
 
@@ -33,27 +30,30 @@ enum class Banding {
 struct Band {
     uint32_t row;  // first row
     bool pair;     // two rows, else one
-    size_t bytes;  // size of its stream
 };
 
-struct EncodedImage {
-    std::vector<uint8_t> stream;  // every band's stream, one after another
-    std::vector<Band> bands;
-};
+// The bands `banding` cuts from the window of `rows` rows (1 or 2) that
+// starts at image row `row`, an even row; answers how many it put in `out`.
+// Windows taken two rows at a time from row 0 give every band of the image
+// in order.
+size_t window_bands(Banding banding, uint32_t row, uint32_t rows, Band out[2]);
 
-EncodedImage encode_image(const Image& image, const FormInfo& form, Banding banding);
+// Room one band of `form` may need for lines of `width` pixels.
+size_t band_capacity(uint32_t width, const FormInfo& form);
 
-// Room one band of `form` may need.
-size_t band_capacity(const Image& image, const FormInfo& form);
+// Encodes `band`, whose first row is at `lines` (the next row 3 * width
+// bytes on), into `out` of band_capacity() bytes; answers the stream size.
+size_t encode_band(const FormInfo& form, const Band& band, const uint8_t* lines, uint32_t width,
+                   uint8_t* out);
 
-// Encodes every band as encode_image does, each into the same `scratch` of
-// band_capacity() bytes, keeping nothing: the encoders' work alone, for timing.
-void encode_bands(const Image& image, const FormInfo& form, Banding banding, uint8_t* scratch);
+// Decodes one band's stream. LS must give back the exact pixels; every
+// stream must hold exactly its blocks and zero padding; for NLS `worst` is
+// raised to the band's largest pixel error. False with what went wrong in
+// `report`.
+bool verify_band(const FormInfo& form, const Band& band, const uint8_t* lines, uint32_t width,
+                 const uint8_t* stream, size_t bytes, int& worst, std::string& report);
 
-// Decodes every band. LS must give back the exact pixels; every stream must
-// hold exactly its blocks and zero padding. On success `report` describes
-// the check (for NLS the largest pixel error); on failure what went wrong.
-bool verify_image(const Image& image, const FormInfo& form, const EncodedImage& encoded,
-                  std::string& report);
+// What the check of a whole image that passed found.
+std::string verified_report(const FormInfo& form, int worst);
 
 }  // namespace rastenc_tool

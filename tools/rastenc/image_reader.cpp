@@ -1,18 +1,126 @@
-// PNG and PNM reading, PPM writing, with clear refusals of bad files.
+// Opening of image files by their first bytes, the size limits, and binary
+// PNM read row by row.
 #include <png.h>
 
-#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <new>
+#include <vector>
 
-#include "tools/rastenc/image.h"
+#include "tools/rastenc/image_source.h"
 
 namespace rastenc_tool {
 namespace {
+
+struct FileCloser {
+    void operator()(FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<FILE, FileCloser>;
+
+std::string read_failure(FILE* file) {
+    return std::ferror(file) != 0 ? std::string("cannot read: ") + std::strerror(errno)
+                                  : std::string();
+}
+
+class PnmRows final : public RowSource {
+public:
+    PnmRows(File file, uint32_t width, uint32_t height, uint32_t maxval, bool colour)
+        : RowSource(width, height),
+          file_(std::move(file)),
+          maxval_(maxval),
+          colour_(colour),
+          samples_(size_t{width} * (colour ? 3u : 1u)) {}
+
+    bool read_rows(uint8_t* rows, uint32_t count, std::string& error) override {
+        for (uint32_t r = 0; r < count; ++r) {
+            if (std::fread(samples_.data(), 1, samples_.size(), file_.get()) != samples_.size()) {
+                error = read_failure(file_.get());
+                if (error.empty()) {
+                    error = "PNM pixel data is shorter than its header says";
+                }
+                return false;
+            }
+            uint8_t* row = rows + size_t{r} * 3u * width();
+            for (size_t i = 0; i < width(); ++i) {
+                for (unsigned c = 0; c < 3; ++c) {
+                    const uint8_t raw = samples_[colour_ ? 3 * i + c : i];
+                    // Samples above maxval are out of range; they read as maxval.
+                    row[3 * i + c] =
+                        static_cast<uint8_t>(std::min<uint32_t>(raw, maxval_) * 255u / maxval_);
+                }
+            }
+        }
+        return true;
+    }
+
+private:
+    File file_;
+    uint32_t maxval_;
+    bool colour_;
+    std::vector<uint8_t> samples_;  // one row as stored
+};
+
+// Reads one header number after whitespace and '#' comments, at most ten
+// digits; `next` is the character after it (EOF at the end).
+bool header_number(FILE* file, uint32_t& value, int& next) {
+    int c = std::fgetc(file);
+    while (c != EOF && (c == '#' || std::isspace(c) != 0)) {
+        if (c == '#') {
+            while (c != EOF && c != '\n') {
+                c = std::fgetc(file);
+            }
+        } else {
+            c = std::fgetc(file);
+        }
+    }
+    uint64_t v = 0;
+    int digits = 0;
+    while (c != EOF && std::isdigit(c) != 0 && digits < 10) {
+        v = v * 10 + static_cast<uint64_t>(c - '0');
+        ++digits;
+        c = std::fgetc(file);
+    }
+    next = c;
+    if (digits == 0 || v > 0xFFFFFFFFu) {
+        return false;
+    }
+    value = static_cast<uint32_t>(v);
+    return true;
+}
+
+// The next header number, starting at the character after the previous one
+// (so a number cut at ten digits leaves its eleventh as the next number).
+bool next_number(FILE* file, int& next, uint32_t& value) {
+    if (next != EOF) {
+        std::ungetc(next, file);
+    }
+    return header_number(file, value, next);
+}
+
+std::unique_ptr<RowSource> open_pnm(File file, bool colour, std::string& error) {
+    uint32_t width = 0, height = 0, maxval = 0;
+    int next = EOF;
+    // The header's last number must be followed by exactly one whitespace byte.
+    if (!next_number(file.get(), next, width) || !next_number(file.get(), next, height) ||
+        !next_number(file.get(), next, maxval) || next == EOF || std::isspace(next) == 0) {
+        error = read_failure(file.get());
+        if (error.empty()) {
+            error = "damaged PNM header";
+        }
+        return nullptr;
+    }
+    if (maxval == 0 || maxval > 255) {
+        error = "PNM maxval " + std::to_string(maxval) + " is not supported (1 to 255)";
+        return nullptr;
+    }
+    if (!check_size(width, height, error)) {
+        return nullptr;
+    }
+    return std::make_unique<PnmRows>(std::move(file), width, height, maxval, colour);
+}
+
+}  // namespace
 
 bool check_size(uint32_t width, uint32_t height, std::string& error) {
     if (width > kWidestLine) {
@@ -25,147 +133,39 @@ bool check_size(uint32_t width, uint32_t height, std::string& error) {
                 std::to_string(kTallestImage) + " rows";
         return false;
     }
-    return true;
-}
-
-bool read_png(const std::string& path, Image& image, std::string& error) {
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&png, path.c_str()) == 0) {
-        error = std::string("not a readable PNG: ") + png.message;
-        return false;
-    }
-    if (!check_size(png.width, png.height, error)) {
-        png_image_free(&png);
-        return false;
-    }
-    png.format = PNG_FORMAT_RGB;
-    image.width = png.width;
-    image.height = png.height;
-    try {
-        image.pixels.assign(PNG_IMAGE_SIZE(png), 0);
-    } catch (const std::bad_alloc&) {
-        png_image_free(&png);
-        throw;
-    }
-    if (png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr) == 0) {
-        error = std::string("damaged PNG: ") + png.message;
-        png_image_free(&png);
+    if (uint64_t{width} * height > kMostPixels) {
+        error = "image of " + std::to_string(width) + " x " + std::to_string(height) +
+                " pixels is above the limit of " + std::to_string(kMostPixels) + " pixels";
         return false;
     }
     return true;
 }
 
-// Reads one header number after whitespace and '#' comments.
-bool header_number(const std::string& data, size_t& pos, uint32_t& value) {
-    while (pos < data.size()) {
-        if (data[pos] == '#') {
-            while (pos < data.size() && data[pos] != '\n') {
-                ++pos;
-            }
-        } else if (std::isspace(static_cast<unsigned char>(data[pos])) != 0) {
-            ++pos;
-        } else {
-            break;
-        }
-    }
-    uint64_t v = 0;
-    const size_t start = pos;
-    while (pos < data.size() && std::isdigit(static_cast<unsigned char>(data[pos])) != 0 &&
-           pos - start < 10) {
-        v = v * 10 + static_cast<uint64_t>(data[pos] - '0');
-        ++pos;
-    }
-    if (pos == start || v > 0xFFFFFFFFu) {
-        return false;
-    }
-    value = static_cast<uint32_t>(v);
-    return true;
-}
-
-bool read_pnm(const std::string& data, Image& image, std::string& error) {
-    const bool colour = data[1] == '6';
-    size_t pos = 2;
-    uint32_t width = 0, height = 0, maxval = 0;
-    if (!header_number(data, pos, width) || !header_number(data, pos, height) ||
-        !header_number(data, pos, maxval) || pos >= data.size() ||
-        std::isspace(static_cast<unsigned char>(data[pos])) == 0) {
-        error = "damaged PNM header";
-        return false;
-    }
-    ++pos;
-    if (maxval == 0 || maxval > 255) {
-        error = "PNM maxval " + std::to_string(maxval) + " is not supported (1 to 255)";
-        return false;
-    }
-    if (!check_size(width, height, error)) {
-        return false;
-    }
-    const uint64_t samples = uint64_t{width} * height * (colour ? 3u : 1u);
-    if (data.size() - pos < samples) {
-        error = "PNM pixel data is shorter than its header says";
-        return false;
-    }
-    image.width = width;
-    image.height = height;
-    image.pixels.resize(uint64_t{width} * height * 3u);
-    for (uint64_t i = 0; i < uint64_t{width} * height; ++i) {
-        for (unsigned c = 0; c < 3; ++c) {
-            const auto raw = static_cast<uint8_t>(data[pos + (colour ? 3 * i + c : i)]);
-            // Samples above maxval are out of range; they read as maxval.
-            image.pixels[3 * i + c] =
-                static_cast<uint8_t>(std::min<uint32_t>(raw, maxval) * 255u / maxval);
-        }
-    }
-    return true;
-}
-
-// Reads the file; any allocation failure is left to read_image().
-bool read_image_file(const std::string& path, Image& image, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
+std::unique_ptr<RowSource> open_image(const std::string& path, std::string& error) {
+    File file(std::fopen(path.c_str(), "rb"));
     if (!file) {
-        error = "cannot open " + path;
-        return false;
+        error = std::string("cannot open: ") + std::strerror(errno);
+        return nullptr;
     }
-    char magic[8] = {};
-    file.read(magic, sizeof magic);
-    if (file.gcount() >= 8 && png_sig_cmp(reinterpret_cast<png_const_bytep>(magic), 0, 8) == 0) {
-        file.close();
-        return read_png(path, image, error);
+    uint8_t magic[8] = {};
+    const size_t got = std::fread(magic, 1, sizeof magic, file.get());
+    error = read_failure(file.get());
+    if (!error.empty()) {
+        return nullptr;
     }
-    if (file.gcount() >= 2 && magic[0] == 'P' && (magic[1] == '5' || magic[1] == '6')) {
-        file.clear();
-        file.seekg(0);
-        const std::string data((std::istreambuf_iterator<char>(file)),
-                               std::istreambuf_iterator<char>());
-        return read_pnm(data, image, error);
+    if (got == sizeof magic && png_sig_cmp(magic, 0, sizeof magic) == 0) {
+        file.reset();
+        return open_png(path, error);
     }
-    error = path + " is neither a PNG nor a binary PNM (P5/P6) file";
-    return false;
-}
-
-}  // namespace
-
-bool read_image(const std::string& path, Image& image, std::string& error) {
-    try {
-        return read_image_file(path, image, error);
-    } catch (const std::bad_alloc&) {
-        error = "image too large for the memory available";
-        return false;
+    if (got >= 2 && magic[0] == 'P' && (magic[1] == '5' || magic[1] == '6')) {
+        if (std::fseek(file.get(), 2, SEEK_SET) != 0) {
+            error = std::string("cannot read: ") + std::strerror(errno);
+            return nullptr;
+        }
+        return open_pnm(std::move(file), magic[1] == '6', error);
     }
-}
-
-bool write_ppm(const std::string& path, const Image& image, std::string& error) {
-    std::ofstream file(path, std::ios::binary);
-    file << "P6\n" << image.width << ' ' << image.height << "\n255\n";
-    file.write(reinterpret_cast<const char*>(image.pixels.data()),
-               static_cast<std::streamsize>(image.pixels.size()));
-    if (!file) {
-        error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    error = "neither a PNG nor a binary PNM (P5/P6) file";
+    return nullptr;
 }
 
 }  // namespace rastenc_tool

@@ -1,15 +1,19 @@
 // rastenc: encodes a PNG or PNM image band by band in the printer's
-// compressed forms and reports size, ratio and speed per form.
+// compressed forms and reports size, ratio and speed per form. The image is
+// read two rows at a time and every form codes each pair as it comes, so
+// memory does not grow with the image.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/output/output_file.h"
+#include "platform/output/standard_output.h"
 #include "tools/rastenc/band_coder.h"
-#include "tools/rastenc/image.h"
+#include "tools/rastenc/image_source.h"
+#include "tools/rastenc/ppm_writer.h"
 
 namespace {
 
@@ -27,19 +31,21 @@ void usage() {
         stderr);
 }
 
-// Encodes repeatedly for at least a tenth of a second; answers MB/s of input.
-double measure(const Image& image, const FormInfo& form, Banding banding, size_t inputBytes) {
-    using Clock = std::chrono::steady_clock;
-    std::vector<uint8_t> scratch(band_capacity(image, form));
-    const auto start = Clock::now();
-    size_t rounds = 0;
-    double seconds = 0;
-    do {
-        encode_bands(image, form, banding, scratch.data());
-        ++rounds;
-        seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    } while (seconds < 0.1);
-    return static_cast<double>(inputBytes) * rounds / seconds / 1e6;
+// One form with one banding, summed over the image.
+struct Run {
+    const FormInfo* form = nullptr;
+    Banding banding = Banding::page;
+    const char* suffix = "";
+    size_t input = 0;    // bytes of pixels coded
+    size_t bytes = 0;    // of the stream
+    double seconds = 0;  // in the encoder calls
+    int worst = 0;       // NLS pixel error
+    std::string failure;
+};
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "rastenc: %s\n", message.c_str());
+    return 1;
 }
 
 int sample(int argc, char** argv) {
@@ -49,24 +55,72 @@ int sample(int argc, char** argv) {
     }
     const long width = std::strtol(argv[2], nullptr, 10),
                height = std::strtol(argv[3], nullptr, 10);
-    if (width < 1 || width > kWidestLine || height < 1 || height > kTallestImage) {
-        std::fprintf(stderr, "rastenc: sample size must be 1..%u by 1..%u\n", kWidestLine,
-                     kTallestImage);
+    std::string error;
+    if (width < 1 || height < 1 ||
+        !check_size(static_cast<uint32_t>(std::min<long>(width, UINT32_MAX)),
+                    static_cast<uint32_t>(std::min<long>(height, UINT32_MAX)), error)) {
+        std::fprintf(stderr, "rastenc: sample size must be 1..%u by 1..%u, at most %llu pixels\n",
+                     kWidestLine, kTallestImage, static_cast<unsigned long long>(kMostPixels));
         return 2;
     }
-    std::string error;
-    if (!write_ppm(argv[4],
-                   sample_page(static_cast<uint32_t>(width), static_cast<uint32_t>(height)),
-                   error)) {
-        std::fprintf(stderr, "rastenc: %s\n", error.c_str());
-        return 1;
+    platform::OutputFile out;
+    const auto page = sample_page(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+    if (!out.open(argv[4], error) || !write_ppm(*page, out, error)) {
+        return fail(error);
     }
     return 0;
 }
 
-}  // namespace
+// Codes every band of the rows in `window` (`rows` of them from image row
+// `row`) in every run, writing the first run's page stream to `out` when open.
+bool code_window(std::vector<Run>& runs, bool verify, const uint8_t* window, uint32_t width,
+                 uint32_t row, uint32_t rows, std::vector<uint8_t>& stream,
+                 platform::OutputFile* out, std::string& error) {
+    using Clock = std::chrono::steady_clock;
+    for (Run& run : runs) {
+        Band bands[2];
+        const size_t count = window_bands(run.banding, row, rows, bands);
+        for (size_t i = 0; i < count; ++i) {
+            const uint8_t* lines = window + size_t{bands[i].row - row} * 3 * width;
+            const auto start = Clock::now();
+            const size_t n = encode_band(*run.form, bands[i], lines, width, stream.data());
+            run.seconds += std::chrono::duration<double>(Clock::now() - start).count();
+            run.input += (bands[i].pair ? 6u : 3u) * size_t{width};
+            run.bytes += n;
+            if (verify && run.failure.empty() &&
+                !verify_band(*run.form, bands[i], lines, width, stream.data(), n, run.worst,
+                             run.failure)) {
+                run.failure = "FAILED: " + run.failure;
+            }
+            if (out != nullptr && &run == &runs.front() && !out->write(stream.data(), n, error)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
 
-int main(int argc, char** argv) {
+void print_table(const std::string& imagePath, uint32_t width, uint32_t height,
+                 const std::vector<Run>& runs, bool verify) {
+    std::printf("%s: %u x %u pixels, %zu bytes\n", imagePath.c_str(), width, height,
+                size_t{width} * height * 3);
+    std::printf("%-12s %12s %12s %8s %10s  %s\n", "form", "input", "bytes", "ratio", "MB/s",
+                verify ? "check" : "");
+    for (const Run& run : runs) {
+        const double ratio =
+            run.bytes == 0 ? 0.0 : static_cast<double>(run.input) / static_cast<double>(run.bytes);
+        const double speed =
+            run.seconds > 0 ? static_cast<double>(run.input) / run.seconds / 1e6 : 0.0;
+        const std::string check = !verify               ? ""
+                                  : run.failure.empty() ? verified_report(*run.form, run.worst)
+                                                        : run.failure;
+        std::printf("%-12s %12zu %12zu %8.2f %10.1f  %s\n",
+                    (std::string(run.form->name) + run.suffix).c_str(), run.input, run.bytes, ratio,
+                    speed, check.c_str());
+    }
+}
+
+int encode(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--sample") == 0) {
         return sample(argc, argv);
     }
@@ -89,65 +143,71 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    std::vector<const FormInfo*> forms;
+    std::vector<Run> runs;
+    auto add = [&](const FormInfo& form, Banding banding, const char* suffix) {
+        runs.emplace_back();
+        runs.back().form = &form;
+        runs.back().banding = banding;
+        runs.back().suffix = suffix;
+    };
     for (const FormInfo& form : kForms) {
         if (formName == "all" || formName == form.name) {
-            forms.push_back(&form);
+            add(form, Banding::page, "");
+            if (variants) {
+                add(form, Banding::pairs, "/pairs");
+                add(form, Banding::lines, "/lines");
+            }
         }
     }
-    if (imagePath.empty() || forms.empty() || (!outPath.empty() && forms.size() != 1)) {
-        if (!outPath.empty() && forms.size() > 1) {
+    const size_t forms = runs.size() / (variants ? 3 : 1);
+    if (imagePath.empty() || forms == 0 || (!outPath.empty() && forms != 1)) {
+        if (!outPath.empty() && forms > 1) {
             std::fputs("rastenc: --out needs a single --form\n", stderr);
         }
         usage();
         return 2;
     }
-    Image image;
     std::string error;
-    if (!read_image(imagePath, image, error)) {
-        std::fprintf(stderr, "rastenc: %s: %s\n", imagePath.c_str(), error.c_str());
-        return 1;
+    const auto image = open_image(imagePath, error);
+    if (!image) {
+        return fail(imagePath + ": " + error);
     }
-    std::printf("%s: %u x %u pixels, %zu bytes\n", imagePath.c_str(), image.width, image.height,
-                image.pixels.size());
-    std::printf("%-12s %12s %12s %8s %10s  %s\n", "form", "input", "bytes", "ratio", "MB/s",
-                verify ? "check" : "");
-    const struct {
-        Banding banding;
-        const char* suffix;
-    } runs[] = {{Banding::page, ""}, {Banding::pairs, "/pairs"}, {Banding::lines, "/lines"}};
-    int status = 0;
-    for (const FormInfo* form : forms) {
-        for (const auto& run : runs) {
-            if (run.banding != Banding::page && !variants) {
-                continue;
-            }
-            const EncodedImage encoded = encode_image(image, *form, run.banding);
-            size_t input = 0;
-            for (const Band& band : encoded.bands) {
-                input += (band.pair ? 6u : 3u) * size_t{image.width};
-            }
-            const double ratio =
-                encoded.stream.empty() ? 0.0 : static_cast<double>(input) / encoded.stream.size();
-            std::string report;
-            if (verify && !verify_image(image, *form, encoded, report)) {
-                report = "FAILED: " + report;
-                status = 1;
-            }
-            std::printf("%-12s %12zu %12zu %8.2f %10.1f  %s\n",
-                        (std::string(form->name) + run.suffix).c_str(), input,
-                        encoded.stream.size(), ratio, measure(image, *form, run.banding, input),
-                        report.c_str());
-            if (run.banding == Banding::page && !outPath.empty()) {
-                std::ofstream out(outPath, std::ios::binary);
-                out.write(reinterpret_cast<const char*>(encoded.stream.data()),
-                          static_cast<std::streamsize>(encoded.stream.size()));
-                if (!out) {
-                    std::fprintf(stderr, "rastenc: cannot write %s\n", outPath.c_str());
-                    status = 1;
-                }
-            }
+    // Opened before the work, so that an output that cannot be written fails at once.
+    platform::OutputFile out;
+    if (!outPath.empty() && !out.open(outPath, error)) {
+        return fail(error);
+    }
+    const uint32_t width = image->width(), height = image->height();
+    std::vector<uint8_t> window(6 * size_t{width});
+    size_t capacity = 0;
+    for (const Run& run : runs) {
+        capacity = std::max(capacity, band_capacity(width, *run.form));
+    }
+    std::vector<uint8_t> stream(capacity);
+    for (uint32_t row = 0; row < height; row += 2) {
+        const uint32_t rows = std::min<uint32_t>(2, height - row);
+        if (!image->read_rows(window.data(), rows, error)) {
+            return fail(imagePath + ": " + error);
+        }
+        if (!code_window(runs, verify, window.data(), width, row, rows, stream,
+                         outPath.empty() ? nullptr : &out, error)) {
+            return fail(error);
         }
     }
-    return status;
+    if (!outPath.empty() && !out.commit(error)) {
+        return fail(error);
+    }
+    print_table(imagePath, width, height, runs, verify);
+    for (const Run& run : runs) {
+        if (!run.failure.empty()) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return platform::finish_standard_output("rastenc", encode(argc, argv));
 }

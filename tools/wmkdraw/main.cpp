@@ -7,6 +7,8 @@
 
 #include "platform/gdi/gdi_testing.h"
 #include "platform/gdi/png_io.h"
+#include "platform/output/output_file.h"
+#include "platform/output/standard_output.h"
 #include "tools/wmkdraw/bitmap_file.h"
 #include "tools/wmkdraw/options.h"
 
@@ -58,9 +60,7 @@ int fail(const std::string& message) {
     return 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int draw(int argc, char** argv) {
     wmkcli::Options options;
     std::string error;
     if (!wmkcli::parse_options(argc, argv, options, error)) {
@@ -77,6 +77,11 @@ int main(int argc, char** argv) {
         }
     }
 
+    // Opened first, so that an output that cannot be written fails before the work.
+    platform::OutputFile out;
+    if (!out.open(options.output, error)) {
+        return fail(error);
+    }
     HBITMAP page = 0;
     if (!options.input.empty()) {
         page = platform::read_png(options.input, nullptr);
@@ -109,10 +114,16 @@ int main(int argc, char** argv) {
 
     auto packed = static_cast<uint32_t>(result);
     std::printf("result %u %d\n", packed & 0xFFFFu, static_cast<int16_t>(packed >> 16));
-    bool written = result != 0 && platform::write_png(page, options.output);
+    const bool written = result != 0 && platform::write_png(page, out, error) && out.commit(error);
     DeleteObject(page);
     if (result == 0) {
         return fail("nothing was drawn");
     }
-    return written ? 0 : fail("cannot write " + options.output);
+    return written ? 0 : fail(error);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return platform::finish_standard_output("wmkdraw", draw(argc, argv));
 }

@@ -1,6 +1,10 @@
-// The service's include graph: no file pair (x.h with x.cpp) reaches itself
-// again through its includes, each folder includes only the folders below
-// it, and the Win32 layer is reached through its one header.
+// The tree's include graph: no component reaches across a boundary it must
+// not cross (tools and models never reach service internals, libraries never
+// reach each other or the service, the printer channels never reach the
+// service above them, the platform reaches nothing above it); inside the
+// service no file pair (x.h with x.cpp) reaches itself again through its
+// includes, each folder includes only the folders below it, and the Win32
+// layer is reached through its one header.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,13 +30,14 @@ struct Include {
     std::string target;  // the quoted path
 };
 
-std::vector<Include> ServiceIncludes() {
+// The quoted includes of every source under `folder` (from the source root).
+std::vector<Include> IncludesUnder(const std::string& folder) {
     const fs::path root = KSV_SOURCE_DIR;
     const std::regex quoted(R"re(^\s*#\s*include\s+"([^"]+)")re");
     std::vector<Include> includes;
-    for (const auto& entry : fs::recursive_directory_iterator(root / "service")) {
+    for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
         const std::string ext = entry.path().extension().string();
-        if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) {
+        if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp" && ext != ".c")) {
             continue;
         }
         const std::string file = fs::relative(entry.path(), root).generic_string();
@@ -46,6 +51,10 @@ std::vector<Include> ServiceIncludes() {
         }
     }
     return includes;
+}
+
+std::vector<Include> ServiceIncludes() {
+    return IncludesUnder("service");
 }
 
 Unit UnitOf(const std::string& path) {
@@ -126,6 +135,7 @@ struct Layer {
 const std::vector<Layer>& Layers() {
     static const std::vector<Layer> layers = {
         {"service/main/", {"service/window_proc.h"}},
+        {"service/lptquery/", {"service/printer/"}},
         {"service/window_proc", {"service/"}},
         {"service/requests/",
          {"service/service_state.h", "service/delivery/", "service/lifecycle/",
@@ -176,12 +186,75 @@ bool RecordTypes(const Include& include) {
            include.target == "platform/winsock/winsock.h";
 }
 
+// Checked output files and standard output are the programs' own, not Win32.
+bool ProgramOutput(const Include& include) {
+    return StartsWith(include.target, "platform/output/");
+}
+
 TEST(ServiceLayering, Win32IsReachedThroughItsOneHeader) {
     for (const Include& include : ServiceIncludes()) {
-        if (StartsWith(include.target, "platform/") && !RecordTypes(include)) {
+        if (StartsWith(include.target, "platform/") && !RecordTypes(include) &&
+            !ProgramOutput(include)) {
             EXPECT_EQ(include.target, "platform/win32.h") << include.file;
         }
     }
+}
+
+// Each component of the tree with the folders its files may include
+// besides their own. The first matching prefix decides; tests, benchmarks
+// and fuzzers reach anything.
+struct Component {
+    std::string_view prefix;
+    std::vector<std::string_view> mayInclude;
+};
+
+const std::vector<Component>& Components() {
+    static const std::vector<Component> components = {
+        {"include/ksv/", {"ksv/"}},
+        {"platform/", {}},
+        {"rastenc/", {"platform/"}},
+        {"dibops/", {"platform/"}},
+        {"wmkdraw/", {"platform/"}},
+        {"lptbidi/", {"platform/"}},
+        // The parallel channel speaks through the port library's header.
+        {"service/", {"platform/", "ksv/", "lptbidi/lptbidi.h"}},
+        {"models/", {"platform/", "ksv/"}},
+        {"tools/ksvclient/", {"platform/", "ksv/"}},
+        {"tools/ksvctl/", {"tools/ksvclient/", "platform/", "ksv/"}},
+        {"tools/printersim/", {"lptbidi/sim_protocol.h", "platform/", "ksv/"}},
+        // The code tables define the stream the decoder reads.
+        {"tools/rastdec/", {"rastenc/rastenc32.h", "rastenc/tables/"}},
+        {"tools/rastenc/", {"tools/rastdec/", "rastenc/rastenc32.h", "platform/"}},
+        // The tool checks a bitmap file as the library will read it.
+        {"tools/wmkdraw/", {"wmkdraw/wmkdraw32.h", "wmkdraw/bitmap_watermark.h", "platform/"}},
+    };
+    return components;
+}
+
+TEST(TreeLayering, ComponentsIncludeOnlyWhatTheyMayReach) {
+    size_t checked = 0;
+    for (const std::string folder : {"include", "platform", "rastenc", "dibops", "wmkdraw",
+                                     "lptbidi", "service", "models", "tools"}) {
+        for (const Include& include : IncludesUnder(folder)) {
+            const std::string& target = include.target;
+            if (target.find('/') == std::string::npos) {
+                continue;  // a header beside the file
+            }
+            const auto component = std::find_if(
+                Components().begin(), Components().end(),
+                [&](const Component& c) { return StartsWith(include.file, c.prefix); });
+            ASSERT_NE(component, Components().end()) << include.file << " is in no component";
+            const std::string_view own =
+                component->prefix.substr(component->prefix.starts_with("include/") ? 8 : 0);
+            const bool allowed =
+                StartsWith(target, own) ||
+                std::any_of(component->mayInclude.begin(), component->mayInclude.end(),
+                            [&](std::string_view p) { return StartsWith(target, p); });
+            EXPECT_TRUE(allowed) << include.file << " includes " << target;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 300u) << "the tree's sources were not found";
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "thunk/common/thunk_connect.h"
-#include "thunk/dibops/thunk_table.h"
+#include "dibops/thunk16/thunk_table.h"
+#include "platform/thunk/thunk_connect.h"
 
 namespace {
 

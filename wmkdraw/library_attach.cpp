@@ -1,7 +1,7 @@
 // Load and unload notifications of the shared library: the flat-thunk
 // connection that a Windows entry point makes on attach and detach.
-#include "thunk/common/thunk_connect.h"
-#include "thunk/wmkdraw/wmkdraw_entry.h"
+#include "platform/thunk/thunk_connect.h"
+#include "wmkdraw/thunk16/wmkdraw_entry.h"
 
 namespace {
 

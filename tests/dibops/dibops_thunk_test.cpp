@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
+#include "dibops/thunk16/records16.h"
+#include "dibops/thunk16/thunk_table.h"
+#include "platform/thunk/thunk_connect.h"
 #include "tests/dibops/band.h"
-#include "thunk/common/thunk_connect.h"
-#include "thunk/dibops/records16.h"
-#include "thunk/dibops/thunk_table.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <set>
 #include <string>
 
-#include "thunk/common/thunk_connect.h"
-#include "thunk/rastenc/rastenc_thunk.h"
+#include "platform/thunk/thunk_connect.h"
+#include "rastenc/thunk16/rastenc_thunk.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "thunk/common/thunk_connect.h"
-#include "thunk/wmkdraw/wmk_info16.h"
-#include "thunk/wmkdraw/wmkdraw_entry.h"
+#include "platform/thunk/thunk_connect.h"
+#include "wmkdraw/thunk16/wmk_info16.h"
+#include "wmkdraw/thunk16/wmkdraw_entry.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Thunk table data of rastenc32 and the entry's connection call.
-#include "thunk/rastenc/rastenc_thunk.h"
+#include "rastenc/thunk16/rastenc_thunk.h"
 
-#include "thunk/common/thunk_connect.h"
+#include "platform/thunk/thunk_connect.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Recording stand-in for the flat-thunk connection service.
-#include "thunk/common/thunk_connect.h"
+#include "platform/thunk/thunk_connect.h"
 
 #include <mutex>
 

@@ -1,5 +1,5 @@
 // Widening of the 16-bit watermark record.
-#include "thunk/wmkdraw/wmk_info16.h"
+#include "wmkdraw/thunk16/wmk_info16.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // The entry's connection call with the names of both partners.
-#include "thunk/wmkdraw/wmkdraw_entry.h"
+#include "wmkdraw/thunk16/wmkdraw_entry.h"
 
-#include "thunk/common/thunk_connect.h"
+#include "platform/thunk/thunk_connect.h"
 
 namespace thunk {
 

@@ -1,9 +1,9 @@
 // The 32-bit thunk data block and the entry point's connection call.
-#include "thunk/common/thunk_connect.h"
+#include "platform/thunk/thunk_connect.h"
 
 #include <iterator>
 
-#include "thunk/dibops/thunk_table.h"
+#include "dibops/thunk16/thunk_table.h"
 
 const DmmThunkData thk_ThunkData32 = {kDmmThunkTable, std::size(kDmmThunkTable)};
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "thunk/dibops/records16.h"
+#include "dibops/thunk16/records16.h"
 
 // The six operations by thunk index (kDmmThunkTable order).
 using DmmExportTable = void* const[6];

@@ -1,10 +1,10 @@
 // Argument repacking of a thunked call.
-#include "thunk/dibops/bridge.h"
+#include "dibops/thunk16/bridge.h"
 
 #include <iterator>
 
 #include "dibops/dibops32.h"
-#include "thunk/dibops/thunk_table.h"
+#include "dibops/thunk16/thunk_table.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // 16-bit record forms to the aligned 32-bit forms.
-#include "thunk/dibops/records16.h"
+#include "dibops/thunk16/records16.h"
 
 #include <cstring>
 

@@ -81,8 +81,7 @@ int position_code(FramePoint v) {
 
 using namespace rastenc;
 
-extern "C" RASTENC_API int32_t Gl32Ellipse2Bezier(const Rect16* rect, Point16* points,
-                                                  Point16* centre) {
+extern "C" WINAPI int32_t Gl32Ellipse2Bezier(const Rect16* rect, Point16* points, Point16* centre) {
     const Frame f = frame_of(*rect);
     const FramePoint quadrant[5] = {
         {f.rx, 0.0f}, {0.0f, f.ry}, {-f.rx, 0.0f}, {0.0f, -f.ry}, {f.rx, 0.0f}};
@@ -138,8 +137,7 @@ void control_points(FramePoint p1, FramePoint p2, float r, FramePoint& c1, Frame
 
 }  // namespace
 
-extern "C" RASTENC_API int32_t Gl32Arc2Bezier(const ArcRecord16* arc, Point16* points,
-                                              Point16* centre) {
+extern "C" WINAPI int32_t Gl32Arc2Bezier(const ArcRecord16* arc, Point16* points, Point16* centre) {
     const Frame f = frame_of(arc->box);
     const FramePoint dS = {
         static_cast<float>(arc->start.x - static_cast<double>(f.cx)),

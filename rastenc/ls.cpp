@@ -94,14 +94,13 @@ RASTENC_AVX2_TIER int32_t ls_last_line_avx2(const uint8_t* line, uint16_t, uint8
 
 using namespace rastenc;
 
-extern "C" RASTENC_API int32_t CwacsLsEncode(const uint8_t* line, uint16_t stride, uint8_t* out,
-                                             uint16_t reserved, uint16_t width) {
+extern "C" WINAPI int32_t CwacsLsEncode(const uint8_t* line, uint16_t stride, uint8_t* out,
+                                        uint16_t reserved, uint16_t width) {
     return (avx2_tier_available() ? ls_avx2 : ls_baseline)(line, stride, out, reserved, width);
 }
 
-extern "C" RASTENC_API int32_t CwacsLsEncodeLastLine(const uint8_t* line, uint16_t stride,
-                                                     uint8_t* out, uint16_t reserved,
-                                                     uint16_t width) {
+extern "C" WINAPI int32_t CwacsLsEncodeLastLine(const uint8_t* line, uint16_t stride, uint8_t* out,
+                                                uint16_t reserved, uint16_t width) {
     return (avx2_tier_available() ? ls_last_line_avx2 : ls_last_line_baseline)(line, stride, out,
                                                                                reserved, width);
 }

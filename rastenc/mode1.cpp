@@ -99,15 +99,15 @@ RASTENC_AVX2_TIER int32_t mode1_last_line_avx2(const uint8_t* line, uint16_t, ui
 
 using namespace rastenc;
 
-extern "C" RASTENC_API int32_t CwacsMode1Encode(const uint8_t* line, uint16_t stride, uint8_t* out,
-                                                uint16_t reserved, uint16_t width) {
+extern "C" WINAPI int32_t CwacsMode1Encode(const uint8_t* line, uint16_t stride, uint8_t* out,
+                                           uint16_t reserved, uint16_t width) {
     return (avx2_tier_available() ? mode1_avx2 : mode1_baseline)(line, stride, out, reserved,
                                                                  width);
 }
 
-extern "C" RASTENC_API int32_t CwacsMode1EncodeLastLine(const uint8_t* line, uint16_t stride,
-                                                        uint8_t* out, uint16_t reserved,
-                                                        uint16_t width) {
+extern "C" WINAPI int32_t CwacsMode1EncodeLastLine(const uint8_t* line, uint16_t stride,
+                                                   uint8_t* out, uint16_t reserved,
+                                                   uint16_t width) {
     return (avx2_tier_available() ? mode1_last_line_avx2 : mode1_last_line_baseline)(
         line, stride, out, reserved, width);
 }

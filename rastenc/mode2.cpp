@@ -97,15 +97,15 @@ RASTENC_AVX2_TIER int32_t mode2_last_line_avx2(const uint8_t* line, uint16_t, ui
 
 using namespace rastenc;
 
-extern "C" RASTENC_API int32_t CwacsMode2Encode(const uint8_t* line, uint16_t stride, uint8_t* out,
-                                                uint16_t reserved, uint16_t width) {
+extern "C" WINAPI int32_t CwacsMode2Encode(const uint8_t* line, uint16_t stride, uint8_t* out,
+                                           uint16_t reserved, uint16_t width) {
     return (avx2_tier_available() ? mode2_avx2 : mode2_baseline)(line, stride, out, reserved,
                                                                  width);
 }
 
-extern "C" RASTENC_API int32_t CwacsMode2EncodeLastLine(const uint8_t* line, uint16_t stride,
-                                                        uint8_t* out, uint16_t reserved,
-                                                        uint16_t width) {
+extern "C" WINAPI int32_t CwacsMode2EncodeLastLine(const uint8_t* line, uint16_t stride,
+                                                   uint8_t* out, uint16_t reserved,
+                                                   uint16_t width) {
     return (avx2_tier_available() ? mode2_last_line_avx2 : mode2_last_line_baseline)(
         line, stride, out, reserved, width);
 }

@@ -158,14 +158,13 @@ RASTENC_AVX2_TIER int32_t nls_last_line_avx2(const uint8_t* line, uint16_t, uint
 
 using namespace rastenc;
 
-extern "C" RASTENC_API int32_t CwacsNlsEncode(const uint8_t* line, uint16_t stride, uint8_t* out,
-                                              uint16_t reserved, uint16_t width) {
+extern "C" WINAPI int32_t CwacsNlsEncode(const uint8_t* line, uint16_t stride, uint8_t* out,
+                                         uint16_t reserved, uint16_t width) {
     return (avx2_tier_available() ? nls_avx2 : nls_baseline)(line, stride, out, reserved, width);
 }
 
-extern "C" RASTENC_API int32_t CwacsNlsEncodeLastLine(const uint8_t* line, uint16_t stride,
-                                                      uint8_t* out, uint16_t reserved,
-                                                      uint16_t width) {
+extern "C" WINAPI int32_t CwacsNlsEncodeLastLine(const uint8_t* line, uint16_t stride, uint8_t* out,
+                                                 uint16_t reserved, uint16_t width) {
     return (avx2_tier_available() ? nls_last_line_avx2 : nls_last_line_baseline)(line, stride, out,
                                                                                  reserved, width);
 }

@@ -3,8 +3,8 @@
 #include "wmkdraw/text_watermark.h"
 #include "wmkdraw/wmkdraw32.h"
 
-extern "C" int32_t WMK_API WMK_Draw32(HDC hdc, const WMK_INFO* info, uint32_t resolution,
-                                      int32_t* result) {
+extern "C" int32_t WINAPI WMK_Draw32(HDC hdc, const WMK_INFO* info, uint32_t resolution,
+                                     int32_t* result) {
     int32_t drawn = 0;
     if (info != nullptr) {
         // Placement results live for this call only.

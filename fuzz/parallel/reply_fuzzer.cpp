@@ -14,7 +14,7 @@ namespace {
 
 uint32_t conditionCode = 0;
 
-uint32_t LPTBIDI_CALL Condition() {
+uint32_t WINAPI Condition() {
     return conditionCode;
 }
 

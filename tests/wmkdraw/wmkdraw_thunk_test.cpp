@@ -57,7 +57,7 @@ TEST(WmkdrawLibrary, LoadsAndDrawsNothingForAMissingBitmap) {
     std::string path = std::string(build) + "/lib/libwmkdraw32.so";
     void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
-    using Draw = int32_t(WMK_API*)(HDC, const WMK_INFO*, uint32_t, int32_t*);
+    using Draw = int32_t(WINAPI*)(HDC, const WMK_INFO*, uint32_t, int32_t*);
     auto draw = reinterpret_cast<Draw>(dlsym(library, "WMK_Draw32"));
     ASSERT_NE(draw, nullptr);
     WMK_INFO info{};

@@ -13,10 +13,10 @@ namespace {
 
 using namespace std::string_literals;
 
-uint32_t LPTBIDI_CALL ConditionNoAnswer() {
+uint32_t WINAPI ConditionNoAnswer() {
     return 5;
 }
-uint32_t LPTBIDI_CALL ConditionReady() {
+uint32_t WINAPI ConditionReady() {
     return 0;
 }
 

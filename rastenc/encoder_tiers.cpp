@@ -1,4 +1,4 @@
-// Processor check for the encoders' AVX2 tier.
+// The processor check and the tier the exports use.
 #include "rastenc/encoder_tiers.h"
 
 namespace rastenc {
@@ -8,6 +8,10 @@ bool avx2_tier_available() {
                                   __builtin_cpu_supports("bmi2") != 0 &&
                                   __builtin_cpu_supports("bmi") != 0;
     return available;
+}
+
+Tier chosen_tier() {
+    return avx2_tier_available() ? kAvx2Tier : kBaselineTier;
 }
 
 }  // namespace rastenc

@@ -12,19 +12,25 @@
 
 namespace {
 
+using rastenc::FormEncoders;
+using rastenc::FormTiers;
 using rastenc::LineEncoder;
-using rastenc::TierEncoders;
 
 struct Pair {
     const char* name;
-    LineEncoder TierEncoders::*encoder;
+    const FormTiers& form;
+    LineEncoder FormEncoders::*encoder;
 };
 
 const Pair kPairs[] = {
-    {"Mode1", &TierEncoders::mode1}, {"Mode1LastLine", &TierEncoders::mode1LastLine},
-    {"Mode2", &TierEncoders::mode2}, {"Mode2LastLine", &TierEncoders::mode2LastLine},
-    {"Ls", &TierEncoders::ls},       {"LsLastLine", &TierEncoders::lsLastLine},
-    {"Nls", &TierEncoders::nls},     {"NlsLastLine", &TierEncoders::nlsLastLine},
+    {"Mode1", rastenc::kMode1, &FormEncoders::pair},
+    {"Mode1LastLine", rastenc::kMode1, &FormEncoders::lastLine},
+    {"Mode2", rastenc::kMode2, &FormEncoders::pair},
+    {"Mode2LastLine", rastenc::kMode2, &FormEncoders::lastLine},
+    {"Ls", rastenc::kLs, &FormEncoders::pair},
+    {"LsLastLine", rastenc::kLs, &FormEncoders::lastLine},
+    {"Nls", rastenc::kNls, &FormEncoders::pair},
+    {"NlsLastLine", rastenc::kNls, &FormEncoders::lastLine},
 };
 
 TEST(RastencTiers, Avx2BuildCodesAsTheBaseline) {
@@ -54,10 +60,10 @@ TEST(RastencTiers, Avx2BuildCodesAsTheBaseline) {
         }
         for (const Pair& p : kPairs) {
             std::vector<uint8_t> plain(20u * width + 8, 0), fast(20u * width + 8, 0);
-            const int32_t n = (rastenc::kBaselineEncoders.*p.encoder)(lines.data(), stride,
-                                                                      plain.data(), 0, width);
-            const int32_t m =
-                (rastenc::kAvx2Encoders.*p.encoder)(lines.data(), stride, fast.data(), 0, width);
+            const int32_t n = (p.form[rastenc::kBaselineTier].*p.encoder)(lines.data(), stride,
+                                                                          plain.data(), 0, width);
+            const int32_t m = (p.form[rastenc::kAvx2Tier].*p.encoder)(lines.data(), stride,
+                                                                      fast.data(), 0, width);
             ASSERT_EQ(n, m) << p.name << " width " << width << " seed " << seed;
             ASSERT_EQ(plain, fast) << p.name << " width " << width << " seed " << seed;
         }

@@ -1,4 +1,4 @@
-// The exported entry: dispatch by watermark kind.
+// The one export of wmkdraw32: dispatch by watermark kind. Contract in wmkdraw32.h.
 #include "wmkdraw/bitmap_watermark.h"
 #include "wmkdraw/text_watermark.h"
 #include "wmkdraw/wmkdraw32.h"

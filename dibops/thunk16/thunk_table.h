@@ -77,7 +77,3 @@ struct DmmThunkData {
     size_t count;
 };
 extern const DmmThunkData thk_ThunkData32;
-
-// Connects thk_ThunkData32 with the partner's "thk_ThunkData16": 1 when the
-// connection succeeded, 0 otherwise.
-int32_t DmmThunkConnect(uint32_t instance, uint32_t reason);

@@ -6,7 +6,7 @@
 namespace {
 
 std::mutex lock;
-thunk::ConnectCall last{};
+platform::ThunkConnectCall last{};
 
 }  // namespace
 
@@ -17,11 +17,11 @@ int32_t ThunkConnect32(const void* thunkData32, const char* thunkData16Name, con
     return 1;
 }
 
-namespace thunk {
+namespace platform {
 
-ConnectCall last_connect() {
+ThunkConnectCall last_thunk_connect() {
     std::lock_guard guard(lock);
     return last;
 }
 
-}  // namespace thunk
+}  // namespace platform

@@ -5,15 +5,14 @@
 
 #include <cstdint>
 
-namespace thunk {
+// Connects the 32-bit thunk data with the 16-bit partner's; non-zero on
+// success. Here it records the call and answers 1.
+int32_t ThunkConnect32(const void* thunkData32, const char* thunkData16Name, const char* module16,
+                       const char* module32, uint32_t instance, uint32_t reason);
 
-// Notification reasons of a library entry point.
-inline constexpr uint32_t kProcessDetach = 0;
-inline constexpr uint32_t kProcessAttach = 1;
-inline constexpr uint32_t kThreadAttach = 2;
-inline constexpr uint32_t kThreadDetach = 3;
+namespace platform {
 
-struct ConnectCall {
+struct ThunkConnectCall {
     const void* thunkData32;
     const char* thunkData16Name;
     const char* module16;
@@ -22,16 +21,7 @@ struct ConnectCall {
     uint32_t reason;
 };
 
-}  // namespace thunk
-
-// Connects the 32-bit thunk data with the 16-bit partner's; non-zero on
-// success. Here it records the call and answers 1.
-int32_t ThunkConnect32(const void* thunkData32, const char* thunkData16Name, const char* module16,
-                       const char* module32, uint32_t instance, uint32_t reason);
-
-namespace thunk {
-
 // The arguments of the most recent ThunkConnect32 call in this module.
-ConnectCall last_connect();
+ThunkConnectCall last_thunk_connect();
 
-}  // namespace thunk
+}  // namespace platform

@@ -8,7 +8,7 @@
 
 #include "dibops/thunk16/records16.h"
 #include "dibops/thunk16/thunk_table.h"
-#include "platform/thunk/thunk_connect.h"
+#include "platform/win32.h"
 #include "tests/dibops/band.h"
 
 namespace {
@@ -124,14 +124,14 @@ TEST(DibThunk, TableOrderSizesAndConnection) {
         EXPECT_EQ(e.result32, rows[i].result32);
     }
 
-    EXPECT_EQ(DmmThunkConnect(0x1234, thunk::kProcessAttach), 1);
-    const thunk::ConnectCall call = thunk::last_connect();
+    EXPECT_EQ(DllMain(0x1234, DLL_PROCESS_ATTACH, nullptr), 1);
+    const platform::ThunkConnectCall call = platform::last_thunk_connect();
     EXPECT_EQ(call.thunkData32, &thk_ThunkData32);
     EXPECT_STREQ(call.thunkData16Name, "thk_ThunkData16");
     EXPECT_STREQ(call.module16, "dibops16.DLL");
     EXPECT_STREQ(call.module32, "dibops32.DLL");
     EXPECT_EQ(call.instance, 0x1234u);
-    EXPECT_EQ(call.reason, thunk::kProcessAttach);
+    EXPECT_EQ(call.reason, DLL_PROCESS_ATTACH);
 }
 
 TEST(DibLibrary, LoadsAndRunsItsExports) {

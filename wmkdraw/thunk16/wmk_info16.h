@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/base/win32_types.h"
 #include "wmkdraw/wmkdraw32.h"
 
 namespace thunk {

@@ -1,7 +1,5 @@
-// Thunk table data of rastenc32 and the entry's connection call.
-#include "rastenc/thunk16/rastenc_thunk.h"
-
-#include "platform/thunk/thunk_connect.h"
+// Thunk table data of rastenc32.
+#include "rastenc/thunk16/thunk_table.h"
 
 namespace {
 
@@ -22,10 +20,3 @@ extern "C" const thunk::RastencThunkData thk_ThunkData32 = {{
     {"CwacsNlsEncodeLastLine", 8, 8, kEncoderBytes, kEncoderBytes16, kEncoderPointers},
     {"CwacsNlsEncode", 7, 9, kEncoderBytes, kEncoderBytes16, kEncoderPointers},
 }};
-
-BOOL rastenc_entry(HINSTANCE instance, DWORD reason) {
-    const int32_t connected =
-        ThunkConnect32(&thk_ThunkData32, thunk::kRastencThunk16Name, thunk::kRastencModule16,
-                       thunk::kRastencModule32, instance, reason);
-    return connected != 0 ? TRUE : FALSE;
-}

@@ -1,10 +1,8 @@
 // The flat-thunk table through which rastenc16 calls rastenc32, and the
-// library entry's connection to it.
+// names the entry point connects it under.
 #pragma once
 
 #include <cstdint>
-
-#include "platform/base/win32_types.h"
 
 namespace thunk {
 
@@ -33,7 +31,3 @@ inline constexpr const char* kRastencModule32 = "rastenc32.dll";
 
 // The 32-bit half of the thunk data, connected at every entry notification.
 extern "C" const thunk::RastencThunkData thk_ThunkData32;
-
-// The library entry: connects the thunk data for `reason` and answers TRUE
-// exactly when the connection service answers non-zero.
-BOOL rastenc_entry(HINSTANCE instance, DWORD reason);

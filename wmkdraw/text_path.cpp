@@ -1,6 +1,6 @@
 // The path drawer: the text outline recorded in a memory DC, fetched once,
 // replayed into the target and filled or stroked there.
-#include "platform/kernel/memory.h"
+#include "platform/win32.h"
 #include "wmkdraw/fast_paths.h"
 #include "wmkdraw/page_passes.h"
 #include "wmkdraw/path_replay.h"

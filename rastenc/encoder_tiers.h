@@ -13,7 +13,8 @@
 
 namespace rastenc {
 
-// True when the AVX2 tier can run on this processor.
+// True when the AVX2 tier can run on this processor and the process's tier
+// choice (KSV_DISABLE "avx2" or "bmi2") allows it.
 bool avx2_tier_available();
 
 using LineEncoder = int32_t (*)(const uint8_t* line, uint16_t stride, uint8_t* out,

@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+#include "platform/base/cpu_tiers.h"
+#include "rastenc/block_analysis_simd.h"
 #include "rastenc/encoder_tiers.h"
 
 namespace {
@@ -67,6 +69,33 @@ TEST(RastencTiers, Avx2BuildCodesAsTheBaseline) {
             ASSERT_EQ(n, m) << p.name << " width " << width << " seed " << seed;
             ASSERT_EQ(plain, fast) << p.name << " width " << width << " seed " << seed;
         }
+    }
+}
+
+// The exports' tier and the SSSE3 analysis follow the process's tier
+// choice, within what the processor has.
+TEST(RastencTiers, ChoiceFollowsTheTierSwitch) {
+    const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+                      __builtin_cpu_supports("bmi2");
+    struct Row {
+        uint32_t disabled;
+        rastenc::Tier tier;
+        bool ssse3;
+    };
+    const bool ssse3 = __builtin_cpu_supports("ssse3") != 0;
+    const rastenc::Tier wide = avx2 ? rastenc::kAvx2Tier : rastenc::kBaselineTier;
+    const Row rows[] = {
+        {0, wide, ssse3},
+        {platform::kTierFast, wide, ssse3},
+        {platform::kTierAvx2, rastenc::kBaselineTier, ssse3},
+        {platform::kTierBmi2, rastenc::kBaselineTier, ssse3},
+        {platform::kTierSsse3, wide, false},
+        {platform::kAllTiers, rastenc::kBaselineTier, false},
+    };
+    for (const Row& row : rows) {
+        const platform::DisabledTiers tiers(row.disabled);
+        EXPECT_EQ(rastenc::chosen_tier(), row.tier) << row.disabled;
+        EXPECT_EQ(rastenc::simd_analysis_available(), row.ssse3) << row.disabled;
     }
 }
 

@@ -41,26 +41,7 @@ void DmmPenSpanPlain(const PenCall& call, int first, int last) {
         }
         DmmPixel r;
         for (int i = 0; i < components; ++i) {
-            switch (c) {
-                case 0x00:
-                    r.c[i] = 0x00;
-                    break;
-                case 0x0F:
-                    r.c[i] = static_cast<uint8_t>(~p.c[i]);
-                    break;
-                case 0x55:
-                    r.c[i] = static_cast<uint8_t>(~d.c[i]);
-                    break;
-                case 0xF0:
-                    r.c[i] = p.c[i];
-                    break;
-                case 0xFF:
-                    r.c[i] = 0xFF;
-                    break;
-                default:
-                    r.c[i] = DmmRop3(c, d.c[i], 0, p.c[i], 1);
-                    break;
-            }
+            r.c[i] = DmmCombine(c, d.c[i], 0, p.c[i], 1);
         }
         if (std::memcmp(r.c, d.c, components) != 0) {
             DmmSetPixel(call.bitmap, call.row, static_cast<uint16_t>(x), &r, &call.textColor,

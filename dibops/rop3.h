@@ -47,6 +47,38 @@ extern const std::array<DmmRopFn, 256> DmmRopTable;
 // The operation of the low byte of code on the low bytes of the operands.
 uint8_t DmmRop3(uint32_t code, uint32_t d, uint32_t s, uint32_t p, int patternFlag);
 
+// The same result for one byte of each operand, as the plain paths combine
+// their pixels: the commonest codes (clear, set, copy or invert one operand)
+// directly, every other through the table. The shortcuts of the pattern
+// codes hold only with a pattern; without one the table ignores it.
+inline uint8_t DmmCombine(uint8_t code, uint8_t d, uint8_t s, uint8_t p, int patternFlag) {
+    switch (code) {
+        case 0x00:
+            return 0x00;
+        case 0x33:
+            return static_cast<uint8_t>(~s);
+        case 0x55:
+            return static_cast<uint8_t>(~d);
+        case 0xCC:
+            return s;
+        case 0xFF:
+            return 0xFF;
+        case 0x0F:
+            if (patternFlag != 0) {
+                return static_cast<uint8_t>(~p);
+            }
+            break;
+        case 0xF0:
+            if (patternFlag != 0) {
+                return p;
+            }
+            break;
+        default:
+            break;
+    }
+    return DmmRopTable[code](d, s, p, patternFlag);
+}
+
 // A code uses the pattern when its two halves differ.
 constexpr bool DmmUsesPattern(uint32_t code) {
     return (code & 0xFF) % 17 != 0;

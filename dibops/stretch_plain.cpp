@@ -184,7 +184,7 @@ void DmmStretchRowPlain(const StretchCall& call, uint32_t i) {
         }
         DmmPixel result;
         for (int c = 0; c < 3; ++c) {
-            result.c[c] = DmmRop3(call.code, d.c[c], s.c[c], p.c[c], call.patternFlag);
+            result.c[c] = DmmCombine(call.code, d.c[c], s.c[c], p.c[c], call.patternFlag);
         }
         if (std::memcmp(result.c, d.c, 3) != 0) {
             DmmSetPixel(call.dest, destRow, static_cast<uint16_t>(x), &result, &call.textColor,

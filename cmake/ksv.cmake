@@ -111,6 +111,9 @@ function(ksv_deliverable name)
     target_link_libraries(${objects} PUBLIC ${ARG_LIBS})
     set_target_properties(${objects} PROPERTIES
         CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    # Functions start on cache lines, so that the speed of a hot loop does not
+    # shift with the size of unrelated code placed before it.
+    target_compile_options(${objects} PRIVATE -falign-functions=64)
 
     string(REGEX REPLACE "32$" "" stem ${name})
     add_library(ksv_${stem} STATIC $<TARGET_OBJECTS:${objects}>)

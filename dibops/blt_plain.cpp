@@ -90,9 +90,7 @@ void DmmBltRowPlain(const BltCall& call, int r, DmmPixel& s) {
         }
         // The result takes the source operand's place.
         DmmPixel& result = s;
-        for (int i = 0; i < components; ++i) {
-            result.c[i] = DmmCombine(c, d.c[i], s.c[i], p.c[i], call.patternFlag);
-        }
+        DmmCombine(c, d.c, s.c, p.c, call.patternFlag, components, result.c);
         if (std::memcmp(result.c, d.c, components) != 0) {
             DmmSetPixel(call.dest, destRow, x, &result, &call.textColor, &call.backColor,
                         call.pixelMode);

@@ -74,9 +74,7 @@ void DmmBrushSpanPlain(const BrushCall& call, int first, int last) {
             DmmPatternPixel(brushPatternCache, x, call.y, &p, call.pixelMode);
         }
         DmmPixel r;
-        for (int i = 0; i < components; ++i) {
-            r.c[i] = DmmCombine(c, d.c[i], 0, p.c[i], call.patternFlag);
-        }
+        DmmCombine(c, d.c, kNoSource, p.c, call.patternFlag, components, r.c);
         if (std::memcmp(r.c, d.c, components) != 0) {
             DmmSetPixel(call.bitmap, call.row, static_cast<uint16_t>(x), &r, &call.textColor,
                         &call.backColor, call.pixelMode);

@@ -40,9 +40,7 @@ void DmmPenSpanPlain(const PenCall& call, int first, int last) {
             continue;
         }
         DmmPixel r;
-        for (int i = 0; i < components; ++i) {
-            r.c[i] = DmmCombine(c, d.c[i], 0, p.c[i], 1);
-        }
+        DmmCombine(c, d.c, kNoSource, p.c, 1, components, r.c);
         if (std::memcmp(r.c, d.c, components) != 0) {
             DmmSetPixel(call.bitmap, call.row, static_cast<uint16_t>(x), &r, &call.textColor,
                         &call.backColor, call.pixelMode);

@@ -50,7 +50,9 @@ std::string CombineMismatch(uint8_t code, int flag, std::span<const uint8_t> ps)
         for (int s = 0; s < 256; ++s) {
             for (uint8_t p : ps) {
                 const auto dd = uint8_t(d), ss = uint8_t(s);
-                if (DmmCombine(code, dd, ss, p, flag) != DmmRop3(code, dd, ss, p, flag)) {
+                uint8_t r = 0;
+                DmmCombine(code, &dd, &ss, &p, flag, 1, &r);
+                if (r != DmmRop3(code, dd, ss, p, flag)) {
                     return "code " + std::to_string(code) + " flag " + std::to_string(flag) +
                            " d " + std::to_string(d) + " s " + std::to_string(s) + " p " +
                            std::to_string(p);

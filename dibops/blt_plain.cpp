@@ -91,7 +91,7 @@ void DmmBltRowPlain(const BltCall& call, int r, DmmPixel& s) {
         // The result takes the source operand's place.
         DmmPixel& result = s;
         DmmCombine(c, d.c, s.c, p.c, call.patternFlag, components, result.c);
-        if (std::memcmp(result.c, d.c, components) != 0) {
+        if (!DmmSameComponents(result, d, components)) {
             DmmSetPixel(call.dest, destRow, x, &result, &call.textColor, &call.backColor,
                         call.pixelMode);
         }

@@ -1,6 +1,5 @@
 // Brush output set-up, span clipping and the plain per-pixel span loop.
 #include <algorithm>
-#include <cstring>
 
 #include "dibops/pattern.h"
 #include "dibops/rop3.h"
@@ -75,7 +74,7 @@ void DmmBrushSpanPlain(const BrushCall& call, int first, int last) {
         }
         DmmPixel r;
         DmmCombine(c, d.c, kNoSource, p.c, call.patternFlag, components, r.c);
-        if (std::memcmp(r.c, d.c, components) != 0) {
+        if (!DmmSameComponents(r, d, components)) {
             DmmSetPixel(call.bitmap, call.row, static_cast<uint16_t>(x), &r, &call.textColor,
                         &call.backColor, call.pixelMode);
         }

@@ -1,5 +1,4 @@
 // Pen output set-up and its plain per-pixel span loop.
-#include <cstring>
 
 #include "dibops/pen.h"
 #include "dibops/rop3.h"
@@ -41,7 +40,7 @@ void DmmPenSpanPlain(const PenCall& call, int first, int last) {
         }
         DmmPixel r;
         DmmCombine(c, d.c, kNoSource, p.c, 1, components, r.c);
-        if (std::memcmp(r.c, d.c, components) != 0) {
+        if (!DmmSameComponents(r, d, components)) {
             DmmSetPixel(call.bitmap, call.row, static_cast<uint16_t>(x), &r, &call.textColor,
                         &call.backColor, call.pixelMode);
         }

@@ -184,7 +184,7 @@ void DmmStretchRowPlain(const StretchCall& call, uint32_t i) {
         }
         DmmPixel result;
         DmmCombine(call.code, d.c, s.c, p.c, call.patternFlag, 3, result.c);
-        if (std::memcmp(result.c, d.c, 3) != 0) {
+        if (!DmmSameComponents(result, d, 3)) {
             DmmSetPixel(call.dest, destRow, static_cast<uint16_t>(x), &result, &call.textColor,
                         &call.backColor, kColourMode);
         }

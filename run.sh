@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # One entry for set-up, build, tests, benchmarks and the demo.
-#   ./run.sh test    plain build and sanitizer build, every test of both
+#   ./run.sh test    plain build and sanitizer build, every test of both, and
+#                    the sanitizer build's once more with KSV_DISABLE=all
 #   ./run.sh demo    build and run the demonstrations in tools/demo/
 #   ./run.sh bench   optimised build, every benchmark in bench/
 #   ./run.sh build   plain build only
@@ -67,8 +68,10 @@ test)
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1
     build_sanitize
     run_tests build/sanitize build/sanitize-tests.log || failed=1
+    # Once more with every fast path and processor tier off: the plain code alone.
+    KSV_DISABLE=all run_tests build/sanitize build/sanitize-disable-all-tests.log || failed=1
     echo
-    for kind in plain sanitize; do
+    for kind in plain sanitize sanitize-disable-all; do
         echo "== $kind build =="
         sed -n '/tests passed\|tests failed out of/,$p' build/$kind-tests.log
     done

@@ -42,7 +42,7 @@ function(ksv_add_child_folders)
     endforeach()
 endfunction()
 
-# A static library of build-time code (platform layer, thunk glue): every
+# A static library of build-time code (the platform layer): every
 # .cpp of the current folder, headers included from the repository root.
 function(ksv_static_library name)
     cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
@@ -59,7 +59,7 @@ function(ksv_static_library name)
     endif()
 endfunction()
 
-# A deliverable shared library that exports exactly the named C functions:
+# A shared library that exports exactly the named C functions:
 # a linker version script hides everything else, and a test checks the
 # dynamic symbol table against the list.
 function(ksv_export_library name)
@@ -81,6 +81,48 @@ function(ksv_export_library name)
     list(JOIN ARG_EXPORTS "," expected)
     add_test(NAME ${name}.exports
              COMMAND ${PROJECT_SOURCE_DIR}/cmake/check_exports.sh $<TARGET_FILE:${name}> ${expected})
+endfunction()
+
+# A deliverable library NAME (rastenc32, dibops32, wmkdraw32) made of every
+# .cpp in its SOURCES folders (relative to the current one; `.` is itself):
+# - ksv_<NAME without 32>: that code as a static library, which tests, tools
+#   and benchmarks link;
+# - NAME: the shared library of ksv_export_library, the same code with the
+#   DLL start-up, exporting exactly the EXPORTS names. They are defined in
+#   the folder's exports.cpp, the one file compiled with default visibility.
+# Both libraries link LIBS.
+function(ksv_deliverable name)
+    cmake_parse_arguments(ARG "" "" "EXPORTS;SOURCES;LIBS" ${ARGN})
+    set(sources)
+    foreach(folder ${ARG_SOURCES})
+        get_filename_component(folder ${folder} ABSOLUTE)
+        file(GLOB found CONFIGURE_DEPENDS ${folder}/*.cpp)
+        list(APPEND sources ${found})
+    endforeach()
+    set(exports ${CMAKE_CURRENT_SOURCE_DIR}/exports.cpp)
+    if(NOT exports IN_LIST sources)
+        message(FATAL_ERROR "${name}: its exports belong in ${exports}")
+    endif()
+    set_source_files_properties(${exports} PROPERTIES COMPILE_OPTIONS -fvisibility=default)
+
+    set(objects ${name}_objects)
+    add_library(${objects} OBJECT ${sources})
+    target_include_directories(${objects} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${objects} PUBLIC ${ARG_LIBS})
+    set_target_properties(${objects} PROPERTIES
+        CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    # Functions start on cache lines, so that the speed of a hot loop does not
+    # shift with the size of unrelated code placed before it.
+    target_compile_options(${objects} PRIVATE -falign-functions=64)
+
+    string(REGEX REPLACE "32$" "" stem ${name})
+    add_library(ksv_${stem} STATIC $<TARGET_OBJECTS:${objects}>)
+    target_include_directories(ksv_${stem} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(ksv_${stem} PUBLIC ${ARG_LIBS})
+
+    ksv_export_library(${name} EXPORTS ${ARG_EXPORTS}
+                       SOURCES $<TARGET_OBJECTS:${objects}> $<TARGET_OBJECTS:ksv_dll_startup>
+                       LIBS ${ARG_LIBS})
 endfunction()
 
 # One GoogleTest program per *_test.cpp of the current folder, each linked

@@ -8,9 +8,9 @@
 
 #include "dibops/blt.h"
 #include "dibops/engine.h"
-#include "dibops/fast_switch.h"
 #include "dibops/pattern.h"
 #include "dibops/rop3.h"
+#include "platform/base/cpu_tiers.h"
 
 namespace {
 
@@ -152,7 +152,7 @@ void DmmBltRun(const BltCall& call) {
     }
     BltFast fast{call, {}, {}, false};
     const BltRoute* route = &kBltRoutes[std::size(kBltRoutes) - 1];
-    if (DmmFastPathsEnabled() && plan_call(call, fast.plan)) {
+    if (platform::tiers_enabled(platform::kTierFast) && plan_call(call, fast.plan)) {
         route = std::find_if(std::begin(kBltRoutes), std::end(kBltRoutes),
                              [&](const BltRoute& r) { return matches(r, fast.plan); });
     }

@@ -90,34 +90,8 @@ void DmmBltRowPlain(const BltCall& call, int r, DmmPixel& s) {
         }
         // The result takes the source operand's place.
         DmmPixel& result = s;
-        for (int i = 0; i < components; ++i) {
-            switch (c) {
-                case 0x00:
-                    result.c[i] = 0x00;
-                    break;
-                case 0x0F:
-                    result.c[i] = static_cast<uint8_t>(~p.c[i]);
-                    break;
-                case 0x33:
-                    result.c[i] = static_cast<uint8_t>(~s.c[i]);
-                    break;
-                case 0x55:
-                    result.c[i] = static_cast<uint8_t>(~d.c[i]);
-                    break;
-                case 0xCC:
-                    break;
-                case 0xF0:
-                    result.c[i] = p.c[i];
-                    break;
-                case 0xFF:
-                    result.c[i] = 0xFF;
-                    break;
-                default:
-                    result.c[i] = DmmRop3(c, d.c[i], s.c[i], p.c[i], call.patternFlag);
-                    break;
-            }
-        }
-        if (std::memcmp(result.c, d.c, components) != 0) {
+        DmmCombine(c, d.c, s.c, p.c, call.patternFlag, components, result.c);
+        if (!DmmSameComponents(result, d, components)) {
             DmmSetPixel(call.dest, destRow, x, &result, &call.textColor, &call.backColor,
                         call.pixelMode);
         }

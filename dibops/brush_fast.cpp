@@ -3,10 +3,10 @@
 #include <iterator>
 
 #include "dibops/engine.h"
-#include "dibops/fast_switch.h"
 #include "dibops/pattern.h"
 #include "dibops/rop3.h"
 #include "dibops/spans.h"
+#include "platform/base/cpu_tiers.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ void DmmBrushSpanRun(const BrushCall& call, int first, int last) {
     DmmRunPlan plan;
     const BrushRoute* route = &kBrushRoutes[std::size(kBrushRoutes) - 1];
     // Columns left of 0 read as large unsigned values; the plain path has them.
-    if (DmmFastPathsEnabled() && first >= 0 && plan_call(call, plan)) {
+    if (platform::tiers_enabled(platform::kTierFast) && first >= 0 && plan_call(call, plan)) {
         route = std::find_if(std::begin(kBrushRoutes), std::end(kBrushRoutes),
                              [&](const BrushRoute& r) {
                                  return (r.code == 0 || r.code == plan.code) &&

@@ -1,6 +1,5 @@
 // Brush output set-up, span clipping and the plain per-pixel span loop.
 #include <algorithm>
-#include <cstring>
 
 #include "dibops/pattern.h"
 #include "dibops/rop3.h"
@@ -74,29 +73,8 @@ void DmmBrushSpanPlain(const BrushCall& call, int first, int last) {
             DmmPatternPixel(brushPatternCache, x, call.y, &p, call.pixelMode);
         }
         DmmPixel r;
-        for (int i = 0; i < components; ++i) {
-            switch (c) {
-                case 0x00:
-                    r.c[i] = 0x00;
-                    break;
-                case 0x0F:
-                    r.c[i] = static_cast<uint8_t>(~p.c[i]);
-                    break;
-                case 0x55:
-                    r.c[i] = static_cast<uint8_t>(~d.c[i]);
-                    break;
-                case 0xF0:
-                    r.c[i] = p.c[i];
-                    break;
-                case 0xFF:
-                    r.c[i] = 0xFF;
-                    break;
-                default:
-                    r.c[i] = DmmRop3(c, d.c[i], 0, p.c[i], call.patternFlag);
-                    break;
-            }
-        }
-        if (std::memcmp(r.c, d.c, components) != 0) {
+        DmmCombine(c, d.c, kNoSource, p.c, call.patternFlag, components, r.c);
+        if (!DmmSameComponents(r, d, components)) {
             DmmSetPixel(call.bitmap, call.row, static_cast<uint16_t>(x), &r, &call.textColor,
                         &call.backColor, call.pixelMode);
         }

@@ -9,12 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#if defined(__i386__)
-#define DMM_API __attribute__((stdcall))
-#else
-#define DMM_API
-#endif
-#define DMM_EXPORT __attribute__((visibility("default")))
+#include "platform/win32.h"
 
 struct DmmRgb {
     uint8_t red, green, blue;
@@ -108,41 +103,38 @@ extern "C" {
 
 // Combines a rectangle of dest with an optional source and brush through the
 // ternary code in bits 16-23 of rop. dest and drawMode are required. Returns 1.
-DMM_EXPORT int32_t DMM_API DMM32_BitBlt(const DmmBitmap* dest, int16_t destX, int16_t destY,
-                                        const DmmBitmap* source, int16_t sourceX, int16_t sourceY,
-                                        int16_t width, int16_t height, uint32_t rop,
-                                        const DmmBrush* brush, const DmmDrawMode* drawMode);
+int32_t WINAPI DMM32_BitBlt(const DmmBitmap* dest, int16_t destX, int16_t destY,
+                            const DmmBitmap* source, int16_t sourceX, int16_t sourceY,
+                            int16_t width, int16_t height, uint32_t rop, const DmmBrush* brush,
+                            const DmmDrawMode* drawMode);
 
 // Fills count spans of row y with a brush through the draw mode's rop2.
 // bitmap, spans and drawMode are required; brush and clip are optional.
-DMM_EXPORT int16_t DMM_API DMM32_OutputBrush(const DmmBitmap* bitmap, int16_t y,
-                                             const DmmBrush* brush, const DmmSpan* spans,
-                                             uint16_t count, const DmmRect* clip,
-                                             const DmmDrawMode* drawMode);
+int16_t WINAPI DMM32_OutputBrush(const DmmBitmap* bitmap, int16_t y, const DmmBrush* brush,
+                                 const DmmSpan* spans, uint16_t count, const DmmRect* clip,
+                                 const DmmDrawMode* drawMode);
 
 // Draws count spans of row y with a styled pen through the draw mode's rop2.
 // bitmap, pen, spans and drawMode are required; clip is optional.
-DMM_EXPORT int16_t DMM_API DMM32_OutputPen(const DmmBitmap* bitmap, int16_t y, const DmmPen* pen,
-                                           const DmmSpan* spans, uint16_t count,
-                                           const DmmRect* clip, const DmmDrawMode* drawMode);
+int16_t WINAPI DMM32_OutputPen(const DmmBitmap* bitmap, int16_t y, const DmmPen* pen,
+                               const DmmSpan* spans, uint16_t count, const DmmRect* clip,
+                               const DmmDrawMode* drawMode);
 
 // Paints paint->textColor wherever the glyph pixel at the same (x, y) is
 // black, for xFirst..xLast and yFirst..yLast inclusive. All records required.
-DMM_EXPORT int16_t DMM_API DMM32_TextBitBlt(const DmmBitmap* dest, const DmmBitmap* glyph,
-                                            int16_t xFirst, int16_t xLast, int16_t yFirst,
-                                            int16_t yLast, const DmmDrawMode* paint,
-                                            const DmmDrawMode* drawMode);
+int16_t WINAPI DMM32_TextBitBlt(const DmmBitmap* dest, const DmmBitmap* glyph, int16_t xFirst,
+                                int16_t xLast, int16_t yFirst, int16_t yLast,
+                                const DmmDrawMode* paint, const DmmDrawMode* drawMode);
 
 // Fills rect (right and bottom exclusive) with drawMode->backColor.
-DMM_EXPORT int16_t DMM_API DMM32_TextBackFill(const DmmBitmap* bitmap, const DmmRect* rect,
-                                              const DmmDrawMode* drawMode);
+int16_t WINAPI DMM32_TextBackFill(const DmmBitmap* bitmap, const DmmRect* rect,
+                                  const DmmDrawMode* drawMode);
 
 // Point-samples srcRect of a DIB into destRect of a band, combined through the
 // ternary code of rop and clipped to clip. Returns the source height, or 1 when
 // a hollow brush meets code 0x0F or 0xF0.
-DMM_EXPORT int32_t DMM_API DMM32_StretchDIB(const DmmBitmap* dest, const int16_t destRect[4],
-                                            const uint16_t srcRect[4], const void* bits,
-                                            const void* bitmapInfoHeader, uint32_t rop,
-                                            const DmmBrush* brush, const DmmDrawMode* drawMode,
-                                            const DmmRect* clip);
+int32_t WINAPI DMM32_StretchDIB(const DmmBitmap* dest, const int16_t destRect[4],
+                                const uint16_t srcRect[4], const void* bits,
+                                const void* bitmapInfoHeader, uint32_t rop, const DmmBrush* brush,
+                                const DmmDrawMode* drawMode, const DmmRect* clip);
 }

@@ -9,10 +9,10 @@
 // Required records that are missing end a call as an unsupported
 // destination does: nothing is touched.
 
-int32_t DMM_API DMM32_BitBlt(const DmmBitmap* dest, int16_t destX, int16_t destY,
-                             const DmmBitmap* source, int16_t sourceX, int16_t sourceY,
-                             int16_t width, int16_t height, uint32_t rop, const DmmBrush* brush,
-                             const DmmDrawMode* drawMode) {
+int32_t WINAPI DMM32_BitBlt(const DmmBitmap* dest, int16_t destX, int16_t destY,
+                            const DmmBitmap* source, int16_t sourceX, int16_t sourceY,
+                            int16_t width, int16_t height, uint32_t rop, const DmmBrush* brush,
+                            const DmmDrawMode* drawMode) {
     if (dest == nullptr || drawMode == nullptr) {
         return 1;
     }
@@ -24,9 +24,9 @@ int32_t DMM_API DMM32_BitBlt(const DmmBitmap* dest, int16_t destX, int16_t destY
     return 1;
 }
 
-int16_t DMM_API DMM32_OutputBrush(const DmmBitmap* bitmap, int16_t y, const DmmBrush* brush,
-                                  const DmmSpan* spans, uint16_t count, const DmmRect* clip,
-                                  const DmmDrawMode* drawMode) {
+int16_t WINAPI DMM32_OutputBrush(const DmmBitmap* bitmap, int16_t y, const DmmBrush* brush,
+                                 const DmmSpan* spans, uint16_t count, const DmmRect* clip,
+                                 const DmmDrawMode* drawMode) {
     BrushCall call;
     if (bitmap == nullptr || drawMode == nullptr || (spans == nullptr && count != 0) ||
         !DmmBrushSetUp(call, bitmap, y, brush, drawMode)) {
@@ -37,9 +37,9 @@ int16_t DMM_API DMM32_OutputBrush(const DmmBitmap* bitmap, int16_t y, const DmmB
     return 0;
 }
 
-int16_t DMM_API DMM32_OutputPen(const DmmBitmap* bitmap, int16_t y, const DmmPen* pen,
-                                const DmmSpan* spans, uint16_t count, const DmmRect* clip,
-                                const DmmDrawMode* drawMode) {
+int16_t WINAPI DMM32_OutputPen(const DmmBitmap* bitmap, int16_t y, const DmmPen* pen,
+                               const DmmSpan* spans, uint16_t count, const DmmRect* clip,
+                               const DmmDrawMode* drawMode) {
     PenCall call;
     if (bitmap == nullptr || pen == nullptr || drawMode == nullptr ||
         (spans == nullptr && count != 0) || !DmmPenSetUp(call, bitmap, y, pen, drawMode)) {
@@ -50,27 +50,27 @@ int16_t DMM_API DMM32_OutputPen(const DmmBitmap* bitmap, int16_t y, const DmmPen
     return 0;
 }
 
-int16_t DMM_API DMM32_TextBitBlt(const DmmBitmap* dest, const DmmBitmap* glyph, int16_t xFirst,
-                                 int16_t xLast, int16_t yFirst, int16_t yLast,
-                                 const DmmDrawMode* paint, const DmmDrawMode* drawMode) {
+int16_t WINAPI DMM32_TextBitBlt(const DmmBitmap* dest, const DmmBitmap* glyph, int16_t xFirst,
+                                int16_t xLast, int16_t yFirst, int16_t yLast,
+                                const DmmDrawMode* paint, const DmmDrawMode* drawMode) {
     if (dest != nullptr && glyph != nullptr && paint != nullptr && drawMode != nullptr) {
         DmmTextBitBlt(dest, glyph, xFirst, xLast, yFirst, yLast, paint, drawMode);
     }
     return 0;
 }
 
-int16_t DMM_API DMM32_TextBackFill(const DmmBitmap* bitmap, const DmmRect* rect,
-                                   const DmmDrawMode* drawMode) {
+int16_t WINAPI DMM32_TextBackFill(const DmmBitmap* bitmap, const DmmRect* rect,
+                                  const DmmDrawMode* drawMode) {
     if (bitmap != nullptr && drawMode != nullptr) {
         DmmTextBackFill(bitmap, rect, drawMode);
     }
     return 0;
 }
 
-int32_t DMM_API DMM32_StretchDIB(const DmmBitmap* dest, const int16_t destRect[4],
-                                 const uint16_t srcRect[4], const void* bits,
-                                 const void* bitmapInfoHeader, uint32_t rop, const DmmBrush* brush,
-                                 const DmmDrawMode* drawMode, const DmmRect* clip) {
+int32_t WINAPI DMM32_StretchDIB(const DmmBitmap* dest, const int16_t destRect[4],
+                                const uint16_t srcRect[4], const void* bits,
+                                const void* bitmapInfoHeader, uint32_t rop, const DmmBrush* brush,
+                                const DmmDrawMode* drawMode, const DmmRect* clip) {
     if (srcRect == nullptr) {
         return 0;
     }

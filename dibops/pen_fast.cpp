@@ -6,13 +6,14 @@
 #include <cstring>
 
 #include "dibops/engine.h"
-#include "dibops/fast_switch.h"
 #include "dibops/pattern.h"
 #include "dibops/pen.h"
+#include "platform/base/cpu_tiers.h"
 
 void DmmPenSpanRun(const PenCall& call, int first, int last) {
     // Columns left of 0 read as large unsigned values; the plain path has them.
-    if (!DmmFastPathsEnabled() || first < 0 || !DmmGeometryFits(*call.bitmap)) {
+    if (!platform::tiers_enabled(platform::kTierFast) || first < 0 ||
+        !DmmGeometryFits(*call.bitmap)) {
         DmmPenSpanPlain(call, first, last);
         return;
     }

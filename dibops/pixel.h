@@ -15,6 +15,17 @@ struct DmmPixel {
     uint8_t c[3];
 };
 
+// True when the first `components` bytes of a and b agree: the plain paths
+// store a pixel only when its value changes.
+inline bool DmmSameComponents(const DmmPixel& a, const DmmPixel& b, int components) {
+    for (int i = 0; i < components; ++i) {
+        if (a.c[i] != b.c[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 enum class DmmFormat : uint8_t { Unsupported, Mono, Packed, PlanarByte, PlanarBit };
 
 constexpr DmmFormat DmmFormatOf(const DmmBitmap& b) {

@@ -47,6 +47,50 @@ extern const std::array<DmmRopFn, 256> DmmRopTable;
 // The operation of the low byte of code on the low bytes of the operands.
 uint8_t DmmRop3(uint32_t code, uint32_t d, uint32_t s, uint32_t p, int patternFlag);
 
+// The source of the operations that have none (brush and pen output).
+inline constexpr uint8_t kNoSource[3] = {};
+
+// The same operation over n bytes of each operand, as the plain paths
+// combine the components of their pixels: r[i] is DmmRop3(code, d[i], s[i],
+// p[i], patternFlag). The commonest codes (clear, set, copy or invert one
+// operand) are taken directly, every other through the table; the shortcuts
+// of the pattern codes hold only with a pattern, which the table otherwise
+// ignores. r may be d or s.
+inline void DmmCombine(uint8_t code, const uint8_t* d, const uint8_t* s, const uint8_t* p,
+                       int patternFlag, int n, uint8_t* r) {
+    const auto each = [&](auto byte) {
+        for (int i = 0; i < n; ++i) {
+            r[i] = static_cast<uint8_t>(byte(i));
+        }
+    };
+    switch (code) {
+        case 0x00:
+            return each([](int) { return 0x00; });
+        case 0x33:
+            return each([&](int i) { return ~s[i]; });
+        case 0x55:
+            return each([&](int i) { return ~d[i]; });
+        case 0xCC:
+            return each([&](int i) { return s[i]; });
+        case 0xFF:
+            return each([](int) { return 0xFF; });
+        case 0x0F:
+            if (patternFlag != 0) {
+                return each([&](int i) { return ~p[i]; });
+            }
+            break;
+        case 0xF0:
+            if (patternFlag != 0) {
+                return each([&](int i) { return p[i]; });
+            }
+            break;
+        default:
+            break;
+    }
+    const DmmRopFn op = DmmRopTable[code];
+    each([&](int i) { return op(d[i], s[i], p[i], patternFlag); });
+}
+
 // A code uses the pattern when its two halves differ.
 constexpr bool DmmUsesPattern(uint32_t code) {
     return (code & 0xFF) % 17 != 0;

@@ -8,10 +8,10 @@
 #include <cstring>
 
 #include "dibops/engine.h"
-#include "dibops/fast_switch.h"
 #include "dibops/pattern.h"
 #include "dibops/rop3.h"
 #include "dibops/stretch.h"
+#include "platform/base/cpu_tiers.h"
 
 namespace {
 
@@ -76,9 +76,10 @@ bool shares_dib(const StretchCall& call, const uint8_t* dibRow, DmmExtent writte
 bool fast_call(const StretchCall& call) {
     const DmmFormat f = DmmFormatOf(*call.dest);
     const int bytesPerPixel = call.bitCount / 8;
-    return DmmFastPathsEnabled() && f != DmmFormat::Mono && f != DmmFormat::Unsupported &&
-           DmmGeometryFits(*call.dest) && call.dest->width <= 32767 &&
-           call.destX + call.destWidth - 1 <= 32767 && bytesPerPixel * call.srcWidth <= 65536;
+    return platform::tiers_enabled(platform::kTierFast) && f != DmmFormat::Mono &&
+           f != DmmFormat::Unsupported && DmmGeometryFits(*call.dest) &&
+           call.dest->width <= 32767 && call.destX + call.destWidth - 1 <= 32767 &&
+           bytesPerPixel * call.srcWidth <= 65536;
 }
 
 }  // namespace

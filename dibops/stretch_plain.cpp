@@ -183,10 +183,8 @@ void DmmStretchRowPlain(const StretchCall& call, uint32_t i) {
             DmmPatternPixel(stretchPatternCache, x, y, &p, kColourMode);
         }
         DmmPixel result;
-        for (int c = 0; c < 3; ++c) {
-            result.c[c] = DmmRop3(call.code, d.c[c], s.c[c], p.c[c], call.patternFlag);
-        }
-        if (std::memcmp(result.c, d.c, 3) != 0) {
+        DmmCombine(call.code, d.c, s.c, p.c, call.patternFlag, 3, result.c);
+        if (!DmmSameComponents(result, d, 3)) {
             DmmSetPixel(call.dest, destRow, static_cast<uint16_t>(x), &result, &call.textColor,
                         &call.backColor, kColourMode);
         }

@@ -63,8 +63,8 @@ uint32_t ReplyWord(const std::string& data) {
 
 extern "C" {
 
-uint32_t LPTBIDI_CALL LptBidiDeviceId(uint32_t channel, char* buffer, uint32_t capacity,
-                                      uint32_t* length) {
+uint32_t WINAPI LptBidiDeviceId(uint32_t channel, char* buffer, uint32_t capacity,
+                                uint32_t* length) {
     if (buffer == nullptr || length == nullptr) {
         return 0;
     }
@@ -84,7 +84,7 @@ uint32_t LPTBIDI_CALL LptBidiDeviceId(uint32_t channel, char* buffer, uint32_t c
     return 1;
 }
 
-uint32_t LPTBIDI_CALL LptBidiOpen(uint32_t, uint32_t, const char* portName) {
+uint32_t WINAPI LptBidiOpen(uint32_t, uint32_t, const char* portName) {
     lptbidi::PortTarget target = lptbidi::LookUpPort(portName);
     int fd =
         target.backend == lptbidi::Backend::Simulator ? lptbidi::SimConnect(target.address) : -1;
@@ -100,7 +100,7 @@ uint32_t LPTBIDI_CALL LptBidiOpen(uint32_t, uint32_t, const char* portName) {
     return handle;
 }
 
-uint32_t LPTBIDI_CALL LptBidiClose(uint32_t channel) {
+uint32_t WINAPI LptBidiClose(uint32_t channel) {
     ChannelTable& table = Table();
     std::lock_guard<std::mutex> hold(table.lock);
     auto found = table.open.find(channel);
@@ -114,8 +114,7 @@ uint32_t LPTBIDI_CALL LptBidiClose(uint32_t channel) {
     return 1;
 }
 
-uint32_t LPTBIDI_CALL LptBidiWrite(uint32_t channel, const void* data, uint32_t length,
-                                   uint32_t* count) {
+uint32_t WINAPI LptBidiWrite(uint32_t channel, const void* data, uint32_t length, uint32_t* count) {
     if ((data == nullptr && length != 0) || count == nullptr) {
         return 0;
     }
@@ -138,8 +137,7 @@ uint32_t LPTBIDI_CALL LptBidiWrite(uint32_t channel, const void* data, uint32_t 
     return 1;
 }
 
-uint32_t LPTBIDI_CALL LptBidiRead(uint32_t channel, void* buffer, uint32_t capacity,
-                                  uint32_t* count) {
+uint32_t WINAPI LptBidiRead(uint32_t channel, void* buffer, uint32_t capacity, uint32_t* count) {
     if ((buffer == nullptr && capacity != 0) || count == nullptr) {
         return 0;
     }
@@ -166,7 +164,7 @@ uint32_t LPTBIDI_CALL LptBidiRead(uint32_t channel, void* buffer, uint32_t capac
     return 1;
 }
 
-uint32_t LPTBIDI_CALL LptBidiCondition(void) {
+uint32_t WINAPI LptBidiCondition(void) {
     ChannelTable& table = Table();
     std::lock_guard<std::mutex> hold(table.lock);
     uint32_t result = 0;

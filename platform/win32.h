@@ -3,6 +3,7 @@
 // system's headers in its place and keeps the code above it unchanged.
 #pragma once
 
+#include "platform/base/dll_main.h"
 #include "platform/base/win32_types.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/datetime.h"
@@ -19,6 +20,7 @@
 #include "platform/kernel/strings.h"
 #include "platform/kernel/system_directory.h"
 #include "platform/mpr/network.h"
+#include "platform/thunk/thunk_connect.h"
 #include "platform/user/cursor.h"
 #include "platform/user/message.h"
 #include "platform/user/message_box.h"

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 
+#include "platform/base/cpu_tiers.h"
 #include "rastenc/nls_values.h"
 
 namespace rastenc {
@@ -137,7 +138,7 @@ __attribute__((target("ssse3"))) inline void store_analysis(BlockAnalysis8& out,
 }  // namespace
 
 bool simd_analysis_available() {
-    return __builtin_cpu_supports("ssse3") != 0;
+    return platform::tiers_enabled(platform::kTierSsse3);
 }
 
 __attribute__((target("ssse3"))) void analyse_eight_blocks(const uint8_t* upper,

@@ -30,7 +30,8 @@ using BlockAnalysis8 = BlockAnalysisLanes<kSimdBlocks>;
 inline constexpr unsigned kWideSimdBlocks = 16;
 using BlockAnalysis16 = BlockAnalysisLanes<kWideSimdBlocks>;
 
-// True when analyse_eight_blocks() can run on this processor.
+// True when analyse_eight_blocks() can run on this processor and the
+// process's tier choice (KSV_DISABLE "ssse3") allows it.
 bool simd_analysis_available();
 
 // Analyses the blocks of the 16 pixels (48 bytes) at `upper` and at

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "rastenc/rastenc32.h"
+#include "rastenc/curves.h"
 
 namespace rastenc {
 namespace {
@@ -77,12 +77,8 @@ int position_code(FramePoint v) {
 }
 
 }  // namespace
-}  // namespace rastenc
 
-using namespace rastenc;
-
-extern "C" RASTENC_API int32_t Gl32Ellipse2Bezier(const Rect16* rect, Point16* points,
-                                                  Point16* centre) {
+int32_t ellipse_to_bezier(const Rect16* rect, Point16* points, Point16* centre) {
     const Frame f = frame_of(*rect);
     const FramePoint quadrant[5] = {
         {f.rx, 0.0f}, {0.0f, f.ry}, {-f.rx, 0.0f}, {0.0f, -f.ry}, {f.rx, 0.0f}};
@@ -138,8 +134,7 @@ void control_points(FramePoint p1, FramePoint p2, float r, FramePoint& c1, Frame
 
 }  // namespace
 
-extern "C" RASTENC_API int32_t Gl32Arc2Bezier(const ArcRecord16* arc, Point16* points,
-                                              Point16* centre) {
+int32_t arc_to_bezier(const ArcRecord16* arc, Point16* points, Point16* centre) {
     const Frame f = frame_of(arc->box);
     const FramePoint dS = {
         static_cast<float>(arc->start.x - static_cast<double>(f.cx)),
@@ -189,3 +184,5 @@ extern "C" RASTENC_API int32_t Gl32Arc2Bezier(const ArcRecord16* arc, Point16* p
     write_centre(f, centre);
     return 3 * count - 2;
 }
+
+}  // namespace rastenc

@@ -14,7 +14,6 @@
 #include "rastenc/block_walk.h"
 #include "rastenc/encoder_tiers.h"
 #include "rastenc/haar.h"
-#include "rastenc/rastenc32.h"
 #include "rastenc/tables/diff_codes.h"
 
 namespace rastenc {
@@ -46,62 +45,39 @@ inline void code_block(BitWriter& writer, LsRegisters& regs, const BlockBands& s
     regs = {yLL, uLL, vLL};
 }
 
-template <bool Wide>
-[[gnu::always_inline]] inline int32_t encode_pair(const uint8_t* line, uint16_t stride,
-                                                  uint8_t* out, uint16_t width) {
-    BitWriter writer = bit_writer_start(out);
-    LsRegisters regs;
-    walk_bands<Wide>(line, line + stride, width,
-                     [&](const BlockBands& bands) { code_block(writer, regs, bands); });
-    return bit_writer_finish(writer);
-}
+// The form's templates for the tiers of encoder_tiers.h.
+struct LsForm {
+    template <bool Wide>
+    [[gnu::always_inline]] static int32_t pair(const uint8_t* line, uint16_t stride, uint8_t* out,
+                                               uint16_t width) {
+        BitWriter writer = bit_writer_start(out);
+        LsRegisters regs;
+        walk_bands<Wide>(line, line + stride, width,
+                         [&](const BlockBands& bands) { code_block(writer, regs, bands); });
+        return bit_writer_finish(writer);
+    }
 
-[[gnu::always_inline]] inline int32_t encode_last_line(const uint8_t* line, uint8_t* out,
-                                                       uint16_t width) {
-    BitWriter writer = bit_writer_start(out);
-    LsRegisters regs;
-    walk_last_line(line, width, [&](const uint8_t* a, const uint8_t* b) {
-        const int rL = (a[kR] + b[kR]) >> 1, gL = (a[kG] + b[kG]) >> 1, bL = (a[kB] + b[kB]) >> 1;
-        const int rH = a[kR] - b[kR], gH = a[kG] - b[kG], bH = a[kB] - b[kB];
-        const int yL = rct_y(rL, gL, bL), uL = rct_u(gL, bL), vL = rct_v(rL, gL);
-        put11(writer, yL - regs.y, rct_y(rH, gH, bH));
-        put11(writer, uL - regs.u, rct_u(gH, bH));
-        put11(writer, vL - regs.v, rct_v(rH, gH));
-        regs = {yL, uL, vL};
-    });
-    return bit_writer_finish(writer);
-}
+    template <bool>
+    [[gnu::always_inline]] static int32_t last_line(const uint8_t* line, uint8_t* out,
+                                                    uint16_t width) {
+        BitWriter writer = bit_writer_start(out);
+        LsRegisters regs;
+        walk_last_line(line, width, [&](const uint8_t* a, const uint8_t* b) {
+            const int rL = (a[kR] + b[kR]) >> 1, gL = (a[kG] + b[kG]) >> 1,
+                      bL = (a[kB] + b[kB]) >> 1;
+            const int rH = a[kR] - b[kR], gH = a[kG] - b[kG], bH = a[kB] - b[kB];
+            const int yL = rct_y(rL, gL, bL), uL = rct_u(gL, bL), vL = rct_v(rL, gL);
+            put11(writer, yL - regs.y, rct_y(rH, gH, bH));
+            put11(writer, uL - regs.u, rct_u(gH, bH));
+            put11(writer, vL - regs.v, rct_v(rH, gH));
+            regs = {yL, uL, vL};
+        });
+        return bit_writer_finish(writer);
+    }
+};
 
 }  // namespace
 
-int32_t ls_baseline(const uint8_t* line, uint16_t stride, uint8_t* out, uint16_t, uint16_t width) {
-    return encode_pair<false>(line, stride, out, width);
-}
-RASTENC_AVX2_TIER int32_t ls_avx2(const uint8_t* line, uint16_t stride, uint8_t* out, uint16_t,
-                                  uint16_t width) {
-    return encode_pair<true>(line, stride, out, width);
-}
-int32_t ls_last_line_baseline(const uint8_t* line, uint16_t, uint8_t* out, uint16_t,
-                              uint16_t width) {
-    return encode_last_line(line, out, width);
-}
-RASTENC_AVX2_TIER int32_t ls_last_line_avx2(const uint8_t* line, uint16_t, uint8_t* out, uint16_t,
-                                            uint16_t width) {
-    return encode_last_line(line, out, width);
-}
+constinit const FormTiers kLs = form_tiers<LsForm>();
 
 }  // namespace rastenc
-
-using namespace rastenc;
-
-extern "C" RASTENC_API int32_t CwacsLsEncode(const uint8_t* line, uint16_t stride, uint8_t* out,
-                                             uint16_t reserved, uint16_t width) {
-    return (avx2_tier_available() ? ls_avx2 : ls_baseline)(line, stride, out, reserved, width);
-}
-
-extern "C" RASTENC_API int32_t CwacsLsEncodeLastLine(const uint8_t* line, uint16_t stride,
-                                                     uint8_t* out, uint16_t reserved,
-                                                     uint16_t width) {
-    return (avx2_tier_available() ? ls_last_line_avx2 : ls_last_line_baseline)(line, stride, out,
-                                                                               reserved, width);
-}

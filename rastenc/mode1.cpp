@@ -11,7 +11,6 @@
 #include "rastenc/block_analysis.h"
 #include "rastenc/block_analysis_simd.h"
 #include "rastenc/encoder_tiers.h"
-#include "rastenc/rastenc32.h"
 #include "rastenc/tables/diff_codes.h"
 #include "rastenc/tables/quantisers.h"
 
@@ -54,60 +53,33 @@ inline void code_block(BitWriter& writer, Mode1Registers& regs, const BlockAnaly
     regs.detailV = qV;
 }
 
-template <bool Wide>
-[[gnu::always_inline]] inline int32_t encode_pair(const uint8_t* line, uint16_t stride,
-                                                  uint8_t* out, uint16_t width) {
-    BitWriter writer = bit_writer_start(out);
-    Mode1Registers regs;
-    walk_analysed<Wide>(line, line + stride, width, [&](const BlockAnalysis& block) {
-        code_block(writer, regs, block, kTwoLineFieldBits);
-    });
-    return bit_writer_finish(writer);
-}
+// The form's templates for the tiers of encoder_tiers.h.
+struct Mode1Form {
+    template <bool Wide>
+    [[gnu::always_inline]] static int32_t pair(const uint8_t* line, uint16_t stride, uint8_t* out,
+                                               uint16_t width) {
+        BitWriter writer = bit_writer_start(out);
+        Mode1Registers regs;
+        walk_analysed<Wide>(line, line + stride, width, [&](const BlockAnalysis& block) {
+            code_block(writer, regs, block, kTwoLineFieldBits);
+        });
+        return bit_writer_finish(writer);
+    }
 
-template <bool Wide>
-[[gnu::always_inline]] inline int32_t encode_last_line(const uint8_t* line, uint8_t* out,
-                                                       uint16_t width) {
-    BitWriter writer = bit_writer_start(out);
-    Mode1Registers regs;
-    walk_analysed<Wide>(line, line, width, [&](const BlockAnalysis& block) {
-        code_block(writer, regs, block, kLastLineFieldBits);
-    });
-    return bit_writer_finish(writer);
-}
+    template <bool Wide>
+    [[gnu::always_inline]] static int32_t last_line(const uint8_t* line, uint8_t* out,
+                                                    uint16_t width) {
+        BitWriter writer = bit_writer_start(out);
+        Mode1Registers regs;
+        walk_analysed<Wide>(line, line, width, [&](const BlockAnalysis& block) {
+            code_block(writer, regs, block, kLastLineFieldBits);
+        });
+        return bit_writer_finish(writer);
+    }
+};
 
 }  // namespace
 
-int32_t mode1_baseline(const uint8_t* line, uint16_t stride, uint8_t* out, uint16_t,
-                       uint16_t width) {
-    return encode_pair<false>(line, stride, out, width);
-}
-RASTENC_AVX2_TIER int32_t mode1_avx2(const uint8_t* line, uint16_t stride, uint8_t* out, uint16_t,
-                                     uint16_t width) {
-    return encode_pair<true>(line, stride, out, width);
-}
-int32_t mode1_last_line_baseline(const uint8_t* line, uint16_t, uint8_t* out, uint16_t,
-                                 uint16_t width) {
-    return encode_last_line<false>(line, out, width);
-}
-RASTENC_AVX2_TIER int32_t mode1_last_line_avx2(const uint8_t* line, uint16_t, uint8_t* out,
-                                               uint16_t, uint16_t width) {
-    return encode_last_line<true>(line, out, width);
-}
+constinit const FormTiers kMode1 = form_tiers<Mode1Form>();
 
 }  // namespace rastenc
-
-using namespace rastenc;
-
-extern "C" RASTENC_API int32_t CwacsMode1Encode(const uint8_t* line, uint16_t stride, uint8_t* out,
-                                                uint16_t reserved, uint16_t width) {
-    return (avx2_tier_available() ? mode1_avx2 : mode1_baseline)(line, stride, out, reserved,
-                                                                 width);
-}
-
-extern "C" RASTENC_API int32_t CwacsMode1EncodeLastLine(const uint8_t* line, uint16_t stride,
-                                                        uint8_t* out, uint16_t reserved,
-                                                        uint16_t width) {
-    return (avx2_tier_available() ? mode1_last_line_avx2 : mode1_last_line_baseline)(
-        line, stride, out, reserved, width);
-}

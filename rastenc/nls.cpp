@@ -19,7 +19,6 @@
 #include "rastenc/bit_writer.h"
 #include "rastenc/encoder_tiers.h"
 #include "rastenc/nls_values.h"
-#include "rastenc/rastenc32.h"
 #include "rastenc/tables/diff_codes.h"
 
 namespace rastenc {
@@ -111,61 +110,37 @@ inline void code_pair_component(BitWriter& writer, const NlsComponent& c, ValueC
     code_pair_component(writer, pair.v, kChromaCoding[pair.v.detail], regs.v);
 }
 
-template <bool Wide>
-[[gnu::always_inline]] inline int32_t encode_pair(const uint8_t* line, uint16_t stride,
-                                                  uint8_t* out, uint16_t width) {
-    BitWriter writer = bit_writer_start(out);
-    NlsRegisters regs;
-    // Forced inline at each of the walk's three call sites.
-    walk_nls_values<Wide>(
-        line, line + stride, width, [&](const NlsValues& values) __attribute__((always_inline)) {
-            code_block(writer, regs, values);
-        });
-    return bit_writer_finish(writer);
-}
+// The form's templates for the tiers of encoder_tiers.h.
+struct NlsForm {
+    template <bool Wide>
+    [[gnu::always_inline]] static int32_t pair(const uint8_t* line, uint16_t stride, uint8_t* out,
+                                               uint16_t width) {
+        BitWriter writer = bit_writer_start(out);
+        NlsRegisters regs;
+        // Forced inline at each of the walk's three call sites.
+        walk_nls_values<Wide>(
+            line, line + stride,
+            width, [&](const NlsValues& values) __attribute__((always_inline)) {
+                code_block(writer, regs, values);
+            });
+        return bit_writer_finish(writer);
+    }
 
-template <bool Wide>
-[[gnu::always_inline]] inline int32_t encode_last_line(const uint8_t* line, uint8_t* out,
-                                                       uint16_t width) {
-    BitWriter writer = bit_writer_start(out);
-    NlsRegisters regs;
-    walk_nls_values<Wide>(
-        line, line, width, [&](const NlsValues& values) __attribute__((always_inline)) {
-            code_pair(writer, regs, values);
-        });
-    return bit_writer_finish(writer);
-}
+    template <bool Wide>
+    [[gnu::always_inline]] static int32_t last_line(const uint8_t* line, uint8_t* out,
+                                                    uint16_t width) {
+        BitWriter writer = bit_writer_start(out);
+        NlsRegisters regs;
+        walk_nls_values<Wide>(
+            line, line, width, [&](const NlsValues& values) __attribute__((always_inline)) {
+                code_pair(writer, regs, values);
+            });
+        return bit_writer_finish(writer);
+    }
+};
 
 }  // namespace
 
-int32_t nls_baseline(const uint8_t* line, uint16_t stride, uint8_t* out, uint16_t, uint16_t width) {
-    return encode_pair<false>(line, stride, out, width);
-}
-RASTENC_AVX2_TIER int32_t nls_avx2(const uint8_t* line, uint16_t stride, uint8_t* out, uint16_t,
-                                   uint16_t width) {
-    return encode_pair<true>(line, stride, out, width);
-}
-int32_t nls_last_line_baseline(const uint8_t* line, uint16_t, uint8_t* out, uint16_t,
-                               uint16_t width) {
-    return encode_last_line<false>(line, out, width);
-}
-RASTENC_AVX2_TIER int32_t nls_last_line_avx2(const uint8_t* line, uint16_t, uint8_t* out, uint16_t,
-                                             uint16_t width) {
-    return encode_last_line<true>(line, out, width);
-}
+constinit const FormTiers kNls = form_tiers<NlsForm>();
 
 }  // namespace rastenc
-
-using namespace rastenc;
-
-extern "C" RASTENC_API int32_t CwacsNlsEncode(const uint8_t* line, uint16_t stride, uint8_t* out,
-                                              uint16_t reserved, uint16_t width) {
-    return (avx2_tier_available() ? nls_avx2 : nls_baseline)(line, stride, out, reserved, width);
-}
-
-extern "C" RASTENC_API int32_t CwacsNlsEncodeLastLine(const uint8_t* line, uint16_t stride,
-                                                      uint8_t* out, uint16_t reserved,
-                                                      uint16_t width) {
-    return (avx2_tier_available() ? nls_last_line_avx2 : nls_last_line_baseline)(line, stride, out,
-                                                                                 reserved, width);
-}

@@ -5,13 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// The exports remove their own arguments from the stack on a 32-bit x86
-// target; elsewhere the platform's only C convention applies.
-#if defined(__i386__)
-#define RASTENC_API __attribute__((stdcall))
-#else
-#define RASTENC_API
-#endif
+#include "platform/win32.h"
 
 #pragma pack(push, 1)
 
@@ -54,22 +48,22 @@ extern "C" {
 // bytes, blocks = ceil(width / 2), bits per block two-line / last-line:
 // Mode 1 39 / 34, Mode 2 42 / 37, LS 156 / 78, NLS 141 / 73. Widths above
 // 21845 are outside the supported range.
-RASTENC_API int32_t CwacsMode1Encode(const uint8_t* line, uint16_t stride, uint8_t* out,
+WINAPI int32_t CwacsMode1Encode(const uint8_t* line, uint16_t stride, uint8_t* out,
+                                uint16_t reserved, uint16_t width);
+WINAPI int32_t CwacsMode1EncodeLastLine(const uint8_t* line, uint16_t stride, uint8_t* out,
+                                        uint16_t reserved, uint16_t width);
+WINAPI int32_t CwacsMode2Encode(const uint8_t* line, uint16_t stride, uint8_t* out,
+                                uint16_t reserved, uint16_t width);
+WINAPI int32_t CwacsMode2EncodeLastLine(const uint8_t* line, uint16_t stride, uint8_t* out,
+                                        uint16_t reserved, uint16_t width);
+WINAPI int32_t CwacsLsEncode(const uint8_t* line, uint16_t stride, uint8_t* out, uint16_t reserved,
+                             uint16_t width);
+WINAPI int32_t CwacsLsEncodeLastLine(const uint8_t* line, uint16_t stride, uint8_t* out,
                                      uint16_t reserved, uint16_t width);
-RASTENC_API int32_t CwacsMode1EncodeLastLine(const uint8_t* line, uint16_t stride, uint8_t* out,
-                                             uint16_t reserved, uint16_t width);
-RASTENC_API int32_t CwacsMode2Encode(const uint8_t* line, uint16_t stride, uint8_t* out,
-                                     uint16_t reserved, uint16_t width);
-RASTENC_API int32_t CwacsMode2EncodeLastLine(const uint8_t* line, uint16_t stride, uint8_t* out,
-                                             uint16_t reserved, uint16_t width);
-RASTENC_API int32_t CwacsLsEncode(const uint8_t* line, uint16_t stride, uint8_t* out,
-                                  uint16_t reserved, uint16_t width);
-RASTENC_API int32_t CwacsLsEncodeLastLine(const uint8_t* line, uint16_t stride, uint8_t* out,
-                                          uint16_t reserved, uint16_t width);
-RASTENC_API int32_t CwacsNlsEncode(const uint8_t* line, uint16_t stride, uint8_t* out,
-                                   uint16_t reserved, uint16_t width);
-RASTENC_API int32_t CwacsNlsEncodeLastLine(const uint8_t* line, uint16_t stride, uint8_t* out,
-                                           uint16_t reserved, uint16_t width);
+WINAPI int32_t CwacsNlsEncode(const uint8_t* line, uint16_t stride, uint8_t* out, uint16_t reserved,
+                              uint16_t width);
+WINAPI int32_t CwacsNlsEncodeLastLine(const uint8_t* line, uint16_t stride, uint8_t* out,
+                                      uint16_t reserved, uint16_t width);
 
 // Curve converters. The ellipse inscribed in `rect` becomes 13 poly-Bezier
 // points (four quadrant segments from the rightmost point, counterclockwise
@@ -77,6 +71,6 @@ RASTENC_API int32_t CwacsNlsEncodeLastLine(const uint8_t* line, uint16_t stride,
 // its start or end is the centre (then nothing is written). `points` needs
 // room for 13 (ellipse) or 16 (arc) points; `centre` may be null, else it
 // receives the rectangle's centre.
-RASTENC_API int32_t Gl32Ellipse2Bezier(const Rect16* rect, Point16* points, Point16* centre);
-RASTENC_API int32_t Gl32Arc2Bezier(const ArcRecord16* arc, Point16* points, Point16* centre);
+WINAPI int32_t Gl32Ellipse2Bezier(const Rect16* rect, Point16* points, Point16* centre);
+WINAPI int32_t Gl32Arc2Bezier(const ArcRecord16* arc, Point16* points, Point16* centre);
 }

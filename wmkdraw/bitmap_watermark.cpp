@@ -4,8 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/kernel/lfile.h"
-#include "platform/kernel/memory.h"
+#include "platform/win32.h"
 #include "wmkdraw/box_clip.h"
 #include "wmkdraw/record_text.h"
 

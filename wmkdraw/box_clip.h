@@ -1,7 +1,7 @@
 // The clip region of box mode: the box itself.
 #pragma once
 
-#include "platform/gdi/gdi.h"
+#include "platform/win32.h"
 #include "wmkdraw/wmkdraw32.h"
 
 namespace wmk {

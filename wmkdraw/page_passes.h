@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "platform/gdi/gdi.h"
+#include "platform/win32.h"
 #include "wmkdraw/placement.h"
 
 namespace wmk {

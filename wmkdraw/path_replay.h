@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/gdi/gdi.h"
+#include "platform/win32.h"
 
 namespace wmk {
 

@@ -1,7 +1,7 @@
 // Placement and rotation geometry that the text, frame and bitmap renderers share.
 #pragma once
 
-#include "platform/gdi/gdi.h"
+#include "platform/win32.h"
 #include "wmkdraw/wmkdraw32.h"
 
 namespace wmk {

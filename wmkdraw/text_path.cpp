@@ -1,7 +1,7 @@
 // The path drawer: the text outline recorded in a memory DC, fetched once,
 // replayed into the target and filled or stroked there.
-#include "platform/kernel/memory.h"
-#include "wmkdraw/fast_paths.h"
+#include "platform/base/cpu_tiers.h"
+#include "platform/win32.h"
 #include "wmkdraw/page_passes.h"
 #include "wmkdraw/path_replay.h"
 #include "wmkdraw/record_text.h"
@@ -151,7 +151,7 @@ bool blend_on_page(HDC hdc, const WMK_INFO& info, const FetchedPath& path, PageX
     // would be, and the two cancel: the fast path leaves the page XORed
     // for the frame instead.
     bool frameFollows = info.frameStyle == kFrameRect || info.frameStyle == kFrameCircle;
-    if (!(replayed && frameFollows && fast_paths())) {
+    if (!(replayed && frameFollows && platform::tiers_enabled(platform::kTierFast))) {
         leave_xor(hdc, pass);
     }
     delete_fill_brush(fill);

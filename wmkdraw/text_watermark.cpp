@@ -1,7 +1,7 @@
 // The text renderer: clip, font, measure, place, draw the path and the frame.
 #include "wmkdraw/text_watermark.h"
 
-#include "platform/kernel/memory.h"
+#include "platform/win32.h"
 #include "wmkdraw/box_clip.h"
 #include "wmkdraw/frames.h"
 #include "wmkdraw/record_text.h"

@@ -4,15 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/base/win32_types.h"
-#include "platform/gdi/gdi.h"
-
-// The standard 32-bit calling convention: the callee removes its arguments.
-#if defined(__i386__)
-#define WMK_API __attribute__((stdcall))
-#else
-#define WMK_API
-#endif
+#include "platform/win32.h"
 
 // `placeMode`: box mode places the watermark inside the box and clips to it;
 // every other value is page mode.
@@ -84,5 +76,5 @@ static_assert(offsetof(WMK_INFO, text) == 96);
 // nothing was drawn, and always returns 1. The record and *result belong to
 // the caller; the device context's state is saved and restored around the
 // drawing. Not re-entrant across threads (one call at a time).
-extern "C" int32_t WMK_API WMK_Draw32(HDC hdc, const WMK_INFO* info, uint32_t resolution,
-                                      int32_t* result);
+extern "C" int32_t WINAPI WMK_Draw32(HDC hdc, const WMK_INFO* info, uint32_t resolution,
+                                     int32_t* result);

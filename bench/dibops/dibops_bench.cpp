@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dibops/dibops32.h"
-#include "dibops/fast_switch.h"
+#include "platform/base/cpu_tiers.h"
 
 namespace {
 
@@ -42,9 +42,11 @@ void Rate(benchmark::State& state, double pixels = kPixels) {
         benchmark::Counter(pixels * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
 }
 
+// state.range(0) 1 runs the fast paths, 0 the plain paths.
 struct Switch {
-    explicit Switch(const benchmark::State& state) { DmmSetFastPaths(state.range(0) != 0); }
-    ~Switch() { DmmSetFastPaths(true); }
+    explicit Switch(const benchmark::State& state)
+        : tiers(state.range(0) != 0 ? 0 : platform::kTierFast) {}
+    platform::DisabledTiers tiers;
 };
 
 void BM_SourceCopyPackedToPacked(benchmark::State& state) {

@@ -5,8 +5,8 @@
 
 #include <cstring>
 
+#include "platform/base/cpu_tiers.h"
 #include "platform/gdi/gdi.h"
-#include "wmkdraw/fast_paths.h"
 #include "wmkdraw/wmkdraw32.h"
 
 namespace {
@@ -51,7 +51,7 @@ WMK_INFO text_watermark(BYTE placeMode, BYTE frameStyle, int16_t angle, WORD siz
 
 // state.range(0) 0 runs the plain path: four XOR passes instead of two.
 void BM_PageCircleWatermark(benchmark::State& state) {
-    wmk::set_fast_paths(state.range(0) != 0);
+    const platform::DisabledTiers tiers(state.range(0) != 0 ? 0 : platform::kTierFast);
     Page page(kPageWidth, kPageHeight);
     WMK_INFO info = text_watermark(0, kFrameCircle, 30, 96);
     info.boxWidth = kPageWidth;
@@ -61,7 +61,6 @@ void BM_PageCircleWatermark(benchmark::State& state) {
         WMK_Draw32(page.dc, &info, 600, &result);
         benchmark::DoNotOptimize(result);
     }
-    wmk::set_fast_paths(true);
 }
 BENCHMARK(BM_PageCircleWatermark)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 

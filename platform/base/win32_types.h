@@ -4,6 +4,11 @@
 
 #include <cstdint>
 
+// The calling convention of the system's exports and callbacks. On 32-bit
+// Windows it is __stdcall (the callee removes its arguments) and comes from
+// the system's own headers; Linux has a single C convention, so it is empty.
+#define WINAPI
+
 using BYTE = uint8_t;
 using WORD = uint16_t;
 using DWORD = uint32_t;

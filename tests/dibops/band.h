@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dibops/dibops32.h"
+#include "platform/base/cpu_tiers.h"
 
 struct Band {
     DmmBitmap bitmap{};
@@ -102,4 +103,11 @@ inline constexpr uint32_t Rop(uint8_t code) {
 // Names the fast and plain instances of a test parameterised on the switch.
 inline const char* PathName(bool fast) {
     return fast ? "fast" : "plain";
+}
+
+// The tiers such an instance runs with: the plain one turns the fast paths
+// off, the fast one keeps the process's choice (KSV_DISABLE may turn them
+// off as well).
+inline uint32_t PathTiers(bool fast) {
+    return platform::disabled_tiers() | (fast ? 0 : platform::kTierFast);
 }

@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-#include "dibops/fast_switch.h"
 #include "tests/dibops/band.h"
 
 namespace {
@@ -17,9 +16,7 @@ const DmmDrawMode kOpaque = MakeDrawMode(13, 2, kBack, kText);
 
 // Each case runs with fast paths on and off.
 class DibBlt : public testing::TestWithParam<bool> {
-protected:
-    void SetUp() override { DmmSetFastPaths(GetParam()); }
-    void TearDown() override { DmmSetFastPaths(true); }
+    platform::DisabledTiers tiers_{PathTiers(GetParam())};
 };
 
 int32_t Blt(Band& dest, int x, int y, Band* source, int sx, int sy, int w, int h, uint8_t code,
@@ -146,10 +143,11 @@ TEST(DibBltPlain, UnchangedPixelsAreNotWritten) {
     dest.bitmap.bits = static_cast<uint8_t*>(memory);
     Band source(1, 24, 8, 4);
     source.Fill(0xFF);
-    DmmSetFastPaths(false);
-    EXPECT_EQ(Blt(dest, 0, 0, &source, 0, 0, 8, 4, 0xCC), 1);
-    EXPECT_EQ(Blt(dest, 0, 0, nullptr, 0, 0, 8, 4, 0xFF), 1);
-    DmmSetFastPaths(true);
+    {
+        platform::DisabledTiers plain(PathTiers(false));
+        EXPECT_EQ(Blt(dest, 0, 0, &source, 0, 0, 8, 4, 0xCC), 1);
+        EXPECT_EQ(Blt(dest, 0, 0, nullptr, 0, 0, 8, 4, 0xFF), 1);
+    }
     munmap(memory, size_t(page));
 }
 

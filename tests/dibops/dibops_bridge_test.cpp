@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "dibops/thunk16/bridge.h"
+#include "dibops/thunk16/thunk_table.h"
 #include "tests/dibops/band.h"
-#include "thunk/dibops/bridge.h"
-#include "thunk/dibops/thunk_table.h"
 
 namespace {
 

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <random>
+#include <span>
+#include <string>
 
 namespace {
 
@@ -37,6 +40,51 @@ TEST(DibRop3, NamedOperations) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DmmRop3(c.code, c.d, c.s, c.p, c.flag), c.expected) << int(c.code);
+    }
+}
+
+// The first operand triple on which DmmCombine and the table differ for
+// code and flag, with ps the pattern bytes tried; "" when none.
+std::string CombineMismatch(uint8_t code, int flag, std::span<const uint8_t> ps) {
+    for (int d = 0; d < 256; ++d) {
+        for (int s = 0; s < 256; ++s) {
+            for (uint8_t p : ps) {
+                const auto dd = uint8_t(d), ss = uint8_t(s);
+                uint8_t r = 0;
+                DmmCombine(code, &dd, &ss, &p, flag, 1, &r);
+                if (r != DmmRop3(code, dd, ss, p, flag)) {
+                    return "code " + std::to_string(code) + " flag " + std::to_string(flag) +
+                           " d " + std::to_string(d) + " s " + std::to_string(s) + " p " +
+                           std::to_string(p);
+                }
+            }
+        }
+    }
+    return "";
+}
+
+// The codes the plain paths meet most, on every byte triple with and
+// without a pattern.
+TEST(DibRop3, CombineShortcutsEqualTheTableOnEveryByte) {
+    std::array<uint8_t, 256> every;
+    for (int p = 0; p < 256; ++p) {
+        every[p] = uint8_t(p);
+    }
+    for (uint8_t code : {0x00, 0x0F, 0x33, 0x55, 0xCC, 0xF0, 0xFF}) {
+        for (int flag : {0, 1}) {
+            ASSERT_EQ(CombineMismatch(code, flag, every), "");
+        }
+    }
+}
+
+// Every code, on every destination and source byte, with all-clear,
+// all-set and mixed pattern bytes.
+TEST(DibRop3, CombineEqualsTheTableForEveryCode) {
+    const uint8_t patterns[] = {0x00, 0xFF, 0x5A, 0xC3};
+    for (int code = 0; code < 256; ++code) {
+        for (int flag : {0, 1}) {
+            ASSERT_EQ(CombineMismatch(uint8_t(code), flag, patterns), "");
+        }
     }
 }
 

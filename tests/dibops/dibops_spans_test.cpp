@@ -1,7 +1,6 @@
 // Brush and pen output of scan-line spans.
 #include <gtest/gtest.h>
 
-#include "dibops/fast_switch.h"
 #include "dibops/spans.h"
 #include "tests/dibops/band.h"
 
@@ -11,9 +10,7 @@ constexpr DmmColor kBack{0x00, 0x00, 0xFF, 0};  // blue
 constexpr DmmColor kText{0x00, 0xFF, 0x00, 0};
 
 class DibSpans : public testing::TestWithParam<bool> {
-protected:
-    void SetUp() override { DmmSetFastPaths(GetParam()); }
-    void TearDown() override { DmmSetFastPaths(true); }
+    platform::DisabledTiers tiers_{PathTiers(GetParam())};
 };
 
 // Columns a span covers after clipping, as first..last or "dropped".

@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "dibops/fast_switch.h"
 #include "dibops/stretch.h"
 #include "tests/dibops/band.h"
 
@@ -37,9 +36,7 @@ struct Dib {
 };
 
 class DibStretch : public testing::TestWithParam<bool> {
-protected:
-    void SetUp() override { DmmSetFastPaths(GetParam()); }
-    void TearDown() override { DmmSetFastPaths(true); }
+    platform::DisabledTiers tiers_{PathTiers(GetParam())};
 };
 
 const DmmDrawMode kMode = MakeDrawMode(13, 1, {0x10, 0x20, 0x30, 0}, kBlack);

@@ -2,14 +2,18 @@
 // shared library's exports.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "dibops/thunk16/records16.h"
+#include "dibops/thunk16/thunk_table.h"
+#include "platform/win32.h"
 #include "tests/dibops/band.h"
-#include "thunk/common/thunk_connect.h"
-#include "thunk/dibops/records16.h"
-#include "thunk/dibops/thunk_table.h"
 
 namespace {
 
@@ -124,14 +128,14 @@ TEST(DibThunk, TableOrderSizesAndConnection) {
         EXPECT_EQ(e.result32, rows[i].result32);
     }
 
-    EXPECT_EQ(DmmThunkConnect(0x1234, thunk::kProcessAttach), 1);
-    const thunk::ConnectCall call = thunk::last_connect();
+    EXPECT_EQ(DllMain(0x1234, DLL_PROCESS_ATTACH, nullptr), 1);
+    const platform::ThunkConnectCall call = platform::last_thunk_connect();
     EXPECT_EQ(call.thunkData32, &thk_ThunkData32);
     EXPECT_STREQ(call.thunkData16Name, "thk_ThunkData16");
     EXPECT_STREQ(call.module16, "dibops16.DLL");
     EXPECT_STREQ(call.module32, "dibops32.DLL");
     EXPECT_EQ(call.instance, 0x1234u);
-    EXPECT_EQ(call.reason, thunk::kProcessAttach);
+    EXPECT_EQ(call.reason, DLL_PROCESS_ATTACH);
 }
 
 TEST(DibLibrary, LoadsAndRunsItsExports) {
@@ -151,6 +155,52 @@ TEST(DibLibrary, LoadsAndRunsItsExports) {
     EXPECT_EQ(blt(&band.bitmap, 0, 0, nullptr, 0, 0, 3, 1, Rop(0xFF), nullptr, &mode), 1);
     EXPECT_EQ(band.Get(2, 0), 0xFFFFFFu);
     dlclose(library);
+}
+
+// Loads the library in a child process with KSV_DISABLE set to `words`
+// (unset when null) and copies white onto a white band in read-only memory:
+// the plain path writes nothing there, a fast path writes the rows. Answers
+// whether the child ended normally.
+bool CopyOntoReadOnlyBandSucceeds(const char* words) {
+    const std::string path = std::string(std::getenv("KSV_BUILD_DIR")) + "/lib/libdibops32.so";
+    const pid_t child = fork();
+    if (child == 0) {
+        if (words == nullptr) {
+            unsetenv("KSV_DISABLE");
+        } else {
+            setenv("KSV_DISABLE", words, 1);
+        }
+        void* library = dlopen(path.c_str(), RTLD_NOW);
+        auto blt = library == nullptr
+                       ? nullptr
+                       : reinterpret_cast<decltype(&DMM32_BitBlt)>(dlsym(library, "DMM32_BitBlt"));
+        const long page = sysconf(_SC_PAGESIZE);
+        void* memory =
+            mmap(nullptr, size_t(page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (blt == nullptr || memory == MAP_FAILED) {
+            _exit(2);
+        }
+        std::memset(memory, 0xFF, size_t(page));
+        mprotect(memory, size_t(page), PROT_READ);
+        Band dest(1, 24, 8, 4), source(1, 24, 8, 4);
+        dest.bitmap.bits = static_cast<uint8_t*>(memory);
+        source.Fill(0xFF);
+        const DmmDrawMode mode = MakeDrawMode(13, 1, kWhite, kBlack);
+        blt(&dest.bitmap, 0, 0, &source.bitmap, 0, 0, 8, 4, Rop(0xCC), nullptr, &mode);
+        _exit(0);
+    }
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The process's tier choice reaches the deliverable: with KSV_DISABLE
+// naming the fast paths it runs the plain path alone.
+TEST(DibLibrary, KsvDisableSendsTheSharedLibraryDownThePlainPath) {
+    ASSERT_NE(std::getenv("KSV_BUILD_DIR"), nullptr);
+    EXPECT_TRUE(CopyOntoReadOnlyBandSucceeds("fast"));
+    EXPECT_TRUE(CopyOntoReadOnlyBandSucceeds("avx2 fast"));
+    EXPECT_FALSE(CopyOntoReadOnlyBandSucceeds(nullptr)) << "the fast path stores every row";
+    EXPECT_FALSE(CopyOntoReadOnlyBandSucceeds("avx2 ssse3"));
 }
 
 }  // namespace

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "dibops/dibops32.h"
-#include "dibops/fast_switch.h"
 #include "dibops/pattern.h"
+#include "platform/base/cpu_tiers.h"
 #include "tests/dibops/band.h"
 
 namespace dibcases {
@@ -128,8 +128,12 @@ std::string CompareBothWays(std::vector<Band*> bands, Op op) {
         start.push_back(b->bytes);
     }
     std::vector<uint8_t> cache(brushPatternCache, brushPatternCache + kTileBytes);
-    DmmSetFastPaths(true);
-    op();
+    // Both ways whatever the process chose: comparing them is the point.
+    const uint32_t chosen = platform::disabled_tiers() & ~platform::kTierFast;
+    {
+        platform::DisabledTiers fastPaths(chosen);
+        op();
+    }
     std::vector<std::vector<uint8_t>> fast;
     for (size_t i = 0; i < bands.size(); ++i) {
         fast.push_back(bands[i]->bytes);
@@ -138,9 +142,10 @@ std::string CompareBothWays(std::vector<Band*> bands, Op op) {
     }
     std::vector<uint8_t> fastCache(brushPatternCache, brushPatternCache + kTileBytes);
     std::memcpy(brushPatternCache, cache.data(), kTileBytes);
-    DmmSetFastPaths(false);
-    op();
-    DmmSetFastPaths(true);
+    {
+        platform::DisabledTiers plainPaths(chosen | platform::kTierFast);
+        op();
+    }
     for (size_t i = 0; i < bands.size(); ++i) {
         const auto [f, p] = std::mismatch(fast[i].begin(), fast[i].end(), bands[i]->bytes.begin());
         if (f != fast[i].end()) {

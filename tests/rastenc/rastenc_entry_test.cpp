@@ -8,16 +8,16 @@
 #include <set>
 #include <string>
 
-#include "thunk/common/thunk_connect.h"
-#include "thunk/rastenc/rastenc_thunk.h"
+#include "platform/win32.h"
+#include "rastenc/thunk16/thunk_table.h"
 
 namespace {
 
 TEST(RastencEntry, ConnectsWithTheThunkNamesForEveryReason) {
-    for (uint32_t reason : {thunk::kProcessAttach, thunk::kThreadAttach, thunk::kThreadDetach,
-                            thunk::kProcessDetach}) {
-        EXPECT_EQ(rastenc_entry(0x10000000u, reason), TRUE);
-        const thunk::ConnectCall call = thunk::last_connect();
+    for (DWORD reason :
+         {DLL_PROCESS_ATTACH, DLL_THREAD_ATTACH, DLL_THREAD_DETACH, DLL_PROCESS_DETACH}) {
+        EXPECT_EQ(DllMain(0x10000000u, reason, nullptr), TRUE);
+        const platform::ThunkConnectCall call = platform::last_thunk_connect();
         EXPECT_EQ(call.thunkData32, &thk_ThunkData32);
         EXPECT_STREQ(call.thunkData16Name, "thk_ThunkData16");
         EXPECT_STREQ(call.module16, "rastenc16.dll");

@@ -8,23 +8,31 @@
 #include <random>
 #include <vector>
 
+#include "platform/base/cpu_tiers.h"
+#include "rastenc/block_analysis_simd.h"
 #include "rastenc/encoder_tiers.h"
 
 namespace {
 
+using rastenc::FormEncoders;
+using rastenc::FormTiers;
 using rastenc::LineEncoder;
-using rastenc::TierEncoders;
 
 struct Pair {
     const char* name;
-    LineEncoder TierEncoders::*encoder;
+    const FormTiers& form;
+    LineEncoder FormEncoders::*encoder;
 };
 
 const Pair kPairs[] = {
-    {"Mode1", &TierEncoders::mode1}, {"Mode1LastLine", &TierEncoders::mode1LastLine},
-    {"Mode2", &TierEncoders::mode2}, {"Mode2LastLine", &TierEncoders::mode2LastLine},
-    {"Ls", &TierEncoders::ls},       {"LsLastLine", &TierEncoders::lsLastLine},
-    {"Nls", &TierEncoders::nls},     {"NlsLastLine", &TierEncoders::nlsLastLine},
+    {"Mode1", rastenc::kMode1, &FormEncoders::pair},
+    {"Mode1LastLine", rastenc::kMode1, &FormEncoders::lastLine},
+    {"Mode2", rastenc::kMode2, &FormEncoders::pair},
+    {"Mode2LastLine", rastenc::kMode2, &FormEncoders::lastLine},
+    {"Ls", rastenc::kLs, &FormEncoders::pair},
+    {"LsLastLine", rastenc::kLs, &FormEncoders::lastLine},
+    {"Nls", rastenc::kNls, &FormEncoders::pair},
+    {"NlsLastLine", rastenc::kNls, &FormEncoders::lastLine},
 };
 
 TEST(RastencTiers, Avx2BuildCodesAsTheBaseline) {
@@ -54,13 +62,40 @@ TEST(RastencTiers, Avx2BuildCodesAsTheBaseline) {
         }
         for (const Pair& p : kPairs) {
             std::vector<uint8_t> plain(20u * width + 8, 0), fast(20u * width + 8, 0);
-            const int32_t n = (rastenc::kBaselineEncoders.*p.encoder)(lines.data(), stride,
-                                                                      plain.data(), 0, width);
-            const int32_t m =
-                (rastenc::kAvx2Encoders.*p.encoder)(lines.data(), stride, fast.data(), 0, width);
+            const int32_t n = (p.form[rastenc::kBaselineTier].*p.encoder)(lines.data(), stride,
+                                                                          plain.data(), 0, width);
+            const int32_t m = (p.form[rastenc::kAvx2Tier].*p.encoder)(lines.data(), stride,
+                                                                      fast.data(), 0, width);
             ASSERT_EQ(n, m) << p.name << " width " << width << " seed " << seed;
             ASSERT_EQ(plain, fast) << p.name << " width " << width << " seed " << seed;
         }
+    }
+}
+
+// The exports' tier and the SSSE3 analysis follow the process's tier
+// choice, within what the processor has.
+TEST(RastencTiers, ChoiceFollowsTheTierSwitch) {
+    const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+                      __builtin_cpu_supports("bmi2");
+    struct Row {
+        uint32_t disabled;
+        rastenc::Tier tier;
+        bool ssse3;
+    };
+    const bool ssse3 = __builtin_cpu_supports("ssse3") != 0;
+    const rastenc::Tier wide = avx2 ? rastenc::kAvx2Tier : rastenc::kBaselineTier;
+    const Row rows[] = {
+        {0, wide, ssse3},
+        {platform::kTierFast, wide, ssse3},
+        {platform::kTierAvx2, rastenc::kBaselineTier, ssse3},
+        {platform::kTierBmi2, rastenc::kBaselineTier, ssse3},
+        {platform::kTierSsse3, wide, false},
+        {platform::kAllTiers, rastenc::kBaselineTier, false},
+    };
+    for (const Row& row : rows) {
+        const platform::DisabledTiers tiers(row.disabled);
+        EXPECT_EQ(rastenc::chosen_tier(), row.tier) << row.disabled;
+        EXPECT_EQ(rastenc::simd_analysis_available(), row.ssse3) << row.disabled;
     }
 }
 

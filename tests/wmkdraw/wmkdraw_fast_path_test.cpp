@@ -5,8 +5,8 @@
 #include <random>
 #include <vector>
 
+#include "platform/base/cpu_tiers.h"
 #include "tests/wmkdraw/page_fixture.h"
-#include "wmkdraw/fast_paths.h"
 
 namespace {
 
@@ -17,8 +17,10 @@ struct Drawn {
     std::vector<COLORREF> pixels;
 };
 
+// Both ways whatever the process chose: comparing them is the point.
 Drawn draw(const WMK_INFO& info, uint32_t resolution, uint32_t pageSeed, bool fast) {
-    wmk::set_fast_paths(fast);
+    const uint32_t chosen = platform::disabled_tiers() & ~platform::kTierFast;
+    const platform::DisabledTiers tiers(fast ? chosen : chosen | platform::kTierFast);
     std::mt19937 random(pageSeed);
     std::vector<COLORREF> background(200 * 160);
     for (COLORREF& c : background) {
@@ -28,7 +30,6 @@ Drawn draw(const WMK_INFO& info, uint32_t resolution, uint32_t pageSeed, bool fa
     }
     Page page(200, 160, [&](int x, int y) { return background[static_cast<size_t>(y) * 200 + x]; });
     int32_t result = page.draw(info, resolution);
-    wmk::set_fast_paths(true);
     return {result, page.snapshot()};
 }
 

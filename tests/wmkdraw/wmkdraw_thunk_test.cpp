@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "thunk/common/thunk_connect.h"
-#include "thunk/wmkdraw/wmk_info16.h"
-#include "thunk/wmkdraw/wmkdraw_entry.h"
+#include "platform/win32.h"
+#include "wmkdraw/thunk16/thunk_table.h"
+#include "wmkdraw/thunk16/wmk_info16.h"
 
 namespace {
 
@@ -40,14 +40,14 @@ TEST(WmkInfo16, WidensByteForByte) {
 }
 
 TEST(WmkdrawEntry, ConnectsWithBothPartnersNames) {
-    EXPECT_EQ(thunk::wmkdraw_entry(0x1230, thunk::kThreadAttach), TRUE);
-    thunk::ConnectCall call = thunk::last_connect();
+    EXPECT_EQ(DllMain(0x1230, DLL_THREAD_ATTACH, nullptr), TRUE);
+    platform::ThunkConnectCall call = platform::last_thunk_connect();
     EXPECT_EQ(call.thunkData32, thunk::thk_ThunkData32);
     EXPECT_STREQ(call.thunkData16Name, "thk_ThunkData16");
     EXPECT_STREQ(call.module16, "wmkdraw16.dll");
     EXPECT_STREQ(call.module32, "wmkdraw32.dll");
     EXPECT_EQ(call.instance, 0x1230u);
-    EXPECT_EQ(call.reason, thunk::kThreadAttach);
+    EXPECT_EQ(call.reason, DLL_THREAD_ATTACH);
 }
 
 // The deliverable loads, connects on attach and answers through its export.
@@ -57,7 +57,7 @@ TEST(WmkdrawLibrary, LoadsAndDrawsNothingForAMissingBitmap) {
     std::string path = std::string(build) + "/lib/libwmkdraw32.so";
     void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
-    using Draw = int32_t(WMK_API*)(HDC, const WMK_INFO*, uint32_t, int32_t*);
+    using Draw = int32_t(WINAPI*)(HDC, const WMK_INFO*, uint32_t, int32_t*);
     auto draw = reinterpret_cast<Draw>(dlsym(library, "WMK_Draw32"));
     ASSERT_NE(draw, nullptr);
     WMK_INFO info{};

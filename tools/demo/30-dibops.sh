@@ -10,7 +10,7 @@ fast=$KSV_DEMO_OUT/dibops-band.ppm
 plain=$KSV_DEMO_OUT/dibops-band-plain.ppm
 
 "$demo" "$fast"
-DIBOPS_PLAIN_ONLY=1 "$demo" "$plain"
+KSV_DISABLE=fast "$demo" "$plain"
 if cmp -s "$fast" "$plain"; then
     echo "fast and plain paths drew identical bands"
 else

@@ -30,6 +30,7 @@ void* map_view(uint32_t mapping, uint32_t access, uint32_t offsetHigh, uint32_t 
 int32_t unmap_view(const void* view) {
     return ::UnmapViewOfFile(view);
 }
+
 bool query_view(const void* address, ViewRegion& region) {
     MEMORY_BASIC_INFORMATION info;
     if (::VirtualQuery(address, &info, sizeof info) != sizeof info) {

@@ -30,6 +30,7 @@ KSV_EXPORT void* MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, D
 KSV_EXPORT BOOL UnmapViewOfFile(const void* view) {
     return ksvclient::unmap_view(view);
 }
+
 KSV_EXPORT size_t VirtualQuery(const void* address, MEMORY_BASIC_INFORMATION* info, size_t length) {
     if (info == nullptr || length < sizeof *info) {
         return 0;

@@ -12,6 +12,10 @@ add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0501)
 
 enable_testing()
 
+# Programs beside the DLLs, so that they load the build's own.
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/archive)
+
 # GoogleTest from Debian's source package, built with this toolchain.
 set(KSV_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources to build for Windows")
 set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
@@ -69,6 +73,12 @@ endfunction()
 
 ksv_win32_deliverable(rastenc32 SOURCES . thunk16 LIBS ksv_platform_base)
 ksv_win32_deliverable(dibops32 SOURCES . thunk16 LIBS ksv_platform_base)
+ksv_win32_deliverable(wmkdraw32 SOURCES . thunk16 LIBS ksv_platform_base gdi32)
+
+# The decoders the stream tests check the encoders against.
+file(GLOB rastdec_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/rastdec/*.cpp)
+add_library(ksv_rastdec STATIC ${rastdec_sources})
+target_include_directories(ksv_rastdec PUBLIC ${PROJECT_SOURCE_DIR})
 
 # One test program per source, run whole under Wine as one CTest test.
 function(ksv_win32_test source)
@@ -78,6 +88,7 @@ function(ksv_win32_test source)
     target_include_directories(${stem} PRIVATE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${stem} PRIVATE ${ARG_LIBS} gtest gmock gtest_main)
     add_test(NAME win32.${stem} COMMAND ${stem} --gtest_brief=1)
+    set_tests_properties(win32.${stem} PROPERTIES ENVIRONMENT KSV_WIN32_BUILD=${PROJECT_BINARY_DIR})
 endfunction()
 
-add_subdirectory(${PROJECT_SOURCE_DIR}/tests/win32 ${PROJECT_BINARY_DIR}/tests/win32)
+include(${PROJECT_SOURCE_DIR}/cmake/win32_tests.cmake)

@@ -1,0 +1,20 @@
+# The Windows build's tests, run under Wine: the library tests that need no
+# platform layer, on the same sources as the Linux build (test sources in
+# tests/win32/ and beside the Linux tests).
+foreach(source bit_writer curves encoder_vectors output_digest simd_analysis tables tiers)
+    ksv_win32_test(tests/rastenc/rastenc_${source}_test.cpp LIBS ksv_rastenc ksv_rastdec)
+endforeach()
+foreach(source differential pixel rop3 spans stretch text)
+    ksv_win32_test(tests/dibops/dibops_${source}_test.cpp LIBS ksv_dibops)
+endforeach()
+foreach(source bitmap_header frame_geometry path_replay placement)
+    ksv_win32_test(tests/wmkdraw/wmkdraw_${source}_test.cpp LIBS ksv_wmkdraw)
+endforeach()
+ksv_win32_test(tests/win32/records16_test.cpp LIBS ksv_dibops ksv_wmkdraw)
+
+# The DLLs themselves: export tables, the load rule, calls after a stand-in
+# thunk connection.
+ksv_win32_test(tests/win32/deliverable_dlls_test.cpp LIBS)
+target_sources(deliverable_dlls_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/win32/dll_image.cpp)
+target_link_libraries(deliverable_dlls_test PRIVATE gdi32)
+add_dependencies(deliverable_dlls_test rastenc32 dibops32 wmkdraw32)

@@ -18,3 +18,15 @@ ksv_win32_test(tests/win32/deliverable_dlls_test.cpp LIBS)
 target_sources(deliverable_dlls_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/win32/dll_image.cpp)
 target_link_libraries(deliverable_dlls_test PRIVATE gdi32)
 add_dependencies(deliverable_dlls_test rastenc32 dibops32 wmkdraw32)
+
+# The Windows half of the GDI comparison (tests/win32/compare_gdi.sh).
+add_executable(gdi_scenes ${PROJECT_SOURCE_DIR}/tests/win32/gdi_scenes.cpp)
+target_include_directories(gdi_scenes PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(gdi_scenes PRIVATE gdi32)
+set(KSV_LINUX_BUILD ${PROJECT_SOURCE_DIR}/build/plain CACHE PATH
+    "The Linux build whose gdi_scenes draws through our GDI layer")
+add_test(NAME win32.gdi_comparison
+         COMMAND ${PROJECT_SOURCE_DIR}/tests/win32/compare_gdi.sh ${KSV_LINUX_BUILD}/bin/gdi_scenes
+                 $<TARGET_FILE:gdi_scenes> ${PROJECT_BINARY_DIR}/gdi_comparison)
+set_tests_properties(win32.gdi_comparison PROPERTIES SKIP_RETURN_CODE 77
+                     ENVIRONMENT KSV_WIN32_BUILD=${PROJECT_BINARY_DIR})

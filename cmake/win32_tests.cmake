@@ -22,7 +22,7 @@ add_dependencies(deliverable_dlls_test rastenc32 dibops32 wmkdraw32)
 # The Windows half of the GDI comparison (tests/win32/compare_gdi.sh).
 add_executable(gdi_scenes ${PROJECT_SOURCE_DIR}/tests/win32/gdi_scenes.cpp)
 target_include_directories(gdi_scenes PRIVATE ${PROJECT_SOURCE_DIR})
-target_link_libraries(gdi_scenes PRIVATE gdi32)
+target_link_libraries(gdi_scenes PRIVATE ksv_wmkdraw gdi32)
 set(KSV_LINUX_BUILD ${PROJECT_SOURCE_DIR}/build/plain CACHE PATH
     "The Linux build whose gdi_scenes draws through our GDI layer")
 add_test(NAME win32.gdi_comparison

@@ -1,8 +1,10 @@
 // The same drawing calls through whichever GDI this program is built on
 // (Wine's in the Windows build, ours on Linux), each scene written as raw
 // top-down BGR pixels; `--compare A B` counts the pixels two runs differ in.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -11,19 +13,46 @@
 #include <vector>
 
 #include "platform/win32.h"
+#include "wmkdraw/wmkdraw32.h"
 
 namespace {
 
-constexpr int kSize = 48;
+constexpr int kSize = 48;  // the square the shape scenes draw in
 
-// `known`: the pixels in which our layer and Wine's GDI are known to
-// differ (the reasons are in the notes of the Windows build); a comparison
-// fails when a scene differs in more.
+constexpr int kWidth = 128, kHeight = 64;
+
+// Exact scenes: `known` is the number of pixels in which our layer and
+// Wine's GDI are known to differ (the reasons are in the notes of the
+// Windows build); a comparison fails when a scene differs in more. Text
+// scenes: the two font rasterisers differ, so only the inked (non-white)
+// pixel counts are compared, and `known` is the difference allowed in
+// percent of the larger count.
 struct Scene {
     const char* name;
     int known;
     std::function<void(HDC)> draw;
+    bool text = false;
 };
+
+// A watermark record in box mode over the whole canvas.
+WMK_INFO Watermark(const char* text, BYTE frameStyle, int16_t angle) {
+    WMK_INFO info{};
+    info.placeMode = 1;
+    info.frameStyle = frameStyle;
+    info.angle = angle;
+    info.size = 14;
+    info.color = RGB(0, 0, 0);
+    info.boxWidth = kWidth;
+    info.boxHeight = kHeight;
+    std::strcpy(info.font.lfFaceName, "Tahoma");
+    std::strcpy(info.text, text);
+    return info;
+}
+
+void DrawWatermark(HDC dc, const WMK_INFO& info) {
+    int32_t result = 0;
+    WMK_Draw32(dc, &info, 96, &result);
+}
 
 // Selects a pen and a brush for one drawing, then deletes them.
 void WithPenAndBrush(HDC dc, HPEN pen, HBRUSH brush, const std::function<void()>& draw) {
@@ -161,6 +190,29 @@ std::vector<Scene> Scenes() {
                              });
          }},
     };
+    const std::vector<Scene> text = {
+        {"text_out", 25,
+         [](HDC dc) {
+             LOGFONTA face{};
+             face.lfHeight = -16;
+             std::strcpy(face.lfFaceName, "Tahoma");
+             HFONT font = CreateFontIndirectA(&face);
+             HGDIOBJ old = SelectObject(dc, font);
+             SetBkMode(dc, TRANSPARENT);
+             TextOutA(dc, 4, 4, "Status 42", 9);
+             SelectObject(dc, old);
+             DeleteObject(font);
+         }},
+        {"watermark_rectangle_frame", 10,
+         [](HDC dc) { DrawWatermark(dc, Watermark("KSV 42", 1, 0)); }},
+        {"watermark_rotated_outline", 10,
+         [](HDC dc) { DrawWatermark(dc, Watermark("Draft", 3, 30)); }},
+        {"watermark_circle_frame", 10, [](HDC dc) { DrawWatermark(dc, Watermark("OK", 2, 0)); }},
+    };
+    for (Scene scene : text) {
+        scene.text = true;
+        scenes.push_back(scene);
+    }
     // Indexed by the ROP2 mode; 0 unused.
     const int knownRop2[17] = {0,   2,   181, 113, 4, 181, 181, 181, 181,
                                113, 181, 0,   140, 4, 181, 140, 2};
@@ -183,8 +235,8 @@ std::vector<Scene> Scenes() {
 bool Render(const Scene& scene, const std::string& folder) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = kSize;
-    info.bmiHeader.biHeight = -kSize;
+    info.bmiHeader.biWidth = kWidth;
+    info.bmiHeader.biHeight = -kHeight;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 24;
     info.bmiHeader.biCompression = BI_RGB;
@@ -194,7 +246,7 @@ bool Render(const Scene& scene, const std::string& folder) {
     if (dc == HDC{} || page == HBITMAP{} || bits == nullptr) {
         return false;
     }
-    const size_t bytes = size_t{kSize} * kSize * 3;  // rows of 144 bytes need no padding
+    const size_t bytes = size_t{kWidth} * kHeight * 3;  // rows of 384 bytes need no padding
     std::memset(bits, 0xFF, bytes);
     HGDIOBJ old = SelectObject(dc, page);
     scene.draw(dc);
@@ -222,18 +274,30 @@ int Compare(const std::string& a, const std::string& b) {
     for (const Scene& scene : Scenes()) {
         const std::vector<char> x = ReadAll(a + "/" + scene.name + ".bgr");
         const std::vector<char> y = ReadAll(b + "/" + scene.name + ".bgr");
-        if (x.size() != size_t{kSize} * kSize * 3 || x.size() != y.size()) {
+        if (x.size() != size_t{kWidth} * kHeight * 3 || x.size() != y.size()) {
             std::printf("%-32s missing\n", scene.name);
             ++failed;
             continue;
         }
-        int differing = 0;
+        int differing = 0, inkOurs = 0, inkWine = 0;
         for (size_t i = 0; i < x.size(); i += 3) {
             differing += std::memcmp(&x[i], &y[i], 3) != 0 ? 1 : 0;
+            inkOurs += std::memcmp(&x[i], "\xFF\xFF\xFF", 3) != 0 ? 1 : 0;
+            inkWine += std::memcmp(&y[i], "\xFF\xFF\xFF", 3) != 0 ? 1 : 0;
         }
-        const bool worse = differing > scene.known;
-        std::printf("%-32s %5d of %d pixels differ (known %d)%s\n", scene.name, differing,
-                    kSize * kSize, scene.known, worse ? ": MORE THAN KNOWN" : "");
+        bool worse = false;
+        if (scene.text) {
+            const int larger = std::max(inkOurs, inkWine);
+            const int percent = larger == 0 ? 0 : std::abs(inkOurs - inkWine) * 100 / larger;
+            worse = percent > scene.known || larger == 0;
+            std::printf("%-32s inked %d here, %d under Wine: %d%% apart (allowed %d%%)%s\n",
+                        scene.name, inkOurs, inkWine, percent, scene.known,
+                        worse ? ": MORE THAN ALLOWED" : "");
+        } else {
+            worse = differing > scene.known;
+            std::printf("%-32s %5d pixels differ (known %d)%s\n", scene.name, differing,
+                        scene.known, worse ? ": MORE THAN KNOWN" : "");
+        }
         failed += worse ? 1 : 0;
         identical += differing == 0 ? 1 : 0;
         known += differing != 0 && !worse ? 1 : 0;

@@ -80,6 +80,23 @@ file(GLOB rastdec_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/rastdec/
 add_library(ksv_rastdec STATIC ${rastdec_sources})
 target_include_directories(ksv_rastdec PUBLIC ${PROJECT_SOURCE_DIR})
 
+# KSVMGR.EXE: the service's own code over the real USER, KERNEL, WinSock
+# and MPR, a GUI program without a console.
+file(GLOB_RECURSE printer_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/service/printer/*.cpp)
+add_library(ksv_printer STATIC ${printer_sources})
+target_include_directories(ksv_printer PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/include)
+target_link_libraries(ksv_printer PUBLIC ws2_32 mpr)
+file(GLOB service_sources CONFIGURE_DEPENDS
+     ${PROJECT_SOURCE_DIR}/service/*.cpp ${PROJECT_SOURCE_DIR}/service/requests/*.cpp
+     ${PROJECT_SOURCE_DIR}/service/ports/*.cpp ${PROJECT_SOURCE_DIR}/service/monitoring/*.cpp
+     ${PROJECT_SOURCE_DIR}/service/lifecycle/*.cpp ${PROJECT_SOURCE_DIR}/service/delivery/*.cpp)
+add_library(ksv_service STATIC ${service_sources})
+target_link_libraries(ksv_service PUBLIC ksv_printer)
+add_executable(ksvmgr WIN32 ${PROJECT_SOURCE_DIR}/service/main/main.cpp
+                            ${PROJECT_SOURCE_DIR}/service/main/window_class.cpp)
+target_link_libraries(ksvmgr PRIVATE ksv_service)
+set_target_properties(ksvmgr PROPERTIES OUTPUT_NAME KSVMGR SUFFIX ".EXE")
+
 # One test program per source, run whole under Wine as one CTest test.
 function(ksv_win32_test source)
     cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})

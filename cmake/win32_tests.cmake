@@ -30,3 +30,9 @@ add_test(NAME win32.gdi_comparison
                  $<TARGET_FILE:gdi_scenes> ${PROJECT_BINARY_DIR}/gdi_comparison)
 set_tests_properties(win32.gdi_comparison PROPERTIES SKIP_RETURN_CODE 77
                      ENVIRONMENT KSV_WIN32_BUILD=${PROJECT_BINARY_DIR})
+
+# KSVMGR.EXE through a Windows client.
+ksv_win32_test(tests/win32/ksvmgr_win32_test.cpp LIBS)
+target_sources(ksvmgr_win32_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/win32/dll_image.cpp)
+target_include_directories(ksvmgr_win32_test PRIVATE ${PROJECT_SOURCE_DIR}/include)
+add_dependencies(ksvmgr_win32_test ksvmgr)

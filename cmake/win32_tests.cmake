@@ -31,8 +31,16 @@ add_test(NAME win32.gdi_comparison
 set_tests_properties(win32.gdi_comparison PROPERTIES SKIP_RETURN_CODE 77
                      ENVIRONMENT KSV_WIN32_BUILD=${PROJECT_BINARY_DIR})
 
-# KSVMGR.EXE through a Windows client.
-ksv_win32_test(tests/win32/ksvmgr_win32_test.cpp LIBS)
-target_sources(ksvmgr_win32_test PRIVATE ${PROJECT_SOURCE_DIR}/tests/win32/dll_image.cpp)
-target_include_directories(ksvmgr_win32_test PRIVATE ${PROJECT_SOURCE_DIR}/include)
+# KSVMGR.EXE through a Windows client, beside the Linux build's printersim
+# for the network printer it watches.
+add_executable(ksvmgr_win32_test ${PROJECT_SOURCE_DIR}/tests/win32/ksvmgr_win32_test.cpp
+                                 ${PROJECT_SOURCE_DIR}/tests/win32/dll_image.cpp)
+target_include_directories(ksvmgr_win32_test PRIVATE ${PROJECT_SOURCE_DIR}
+                                                     ${PROJECT_SOURCE_DIR}/include)
+target_link_libraries(ksvmgr_win32_test PRIVATE gtest gmock gtest_main)
 add_dependencies(ksvmgr_win32_test ksvmgr)
+add_test(NAME win32.ksvmgr_win32_test
+         COMMAND ${PROJECT_SOURCE_DIR}/tests/win32/with_printersim.sh ${KSV_LINUX_BUILD}/bin/printersim
+                 ${PROJECT_SOURCE_DIR}/tests/win32/net_printer.scenario
+                 $<TARGET_FILE:ksvmgr_win32_test> --gtest_brief=1)
+set_tests_properties(win32.ksvmgr_win32_test PROPERTIES ENVIRONMENT KSV_WIN32_BUILD=${PROJECT_BINARY_DIR})

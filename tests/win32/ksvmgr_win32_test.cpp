@@ -3,6 +3,7 @@
 // that creates its own named mappings and sends the service its messages.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -147,6 +148,55 @@ uint32_t PortCount(HWND window) {
     return count;
 }
 
+LRESULT SetWatch(HWND window, uint32_t key, uint32_t interval) {
+    return SendMessageA(window, KSV_REQ_SETWATCH, key, static_cast<LPARAM>(interval));
+}
+
+LRESULT GetPrnInfo(HWND window, uint32_t key, KsvPrinterStatus& status) {
+    Mapping out(KSV_MAP_GETPRNINFO_L, sizeof status);
+    const LRESULT result = SendMessageA(window, KSV_REQ_GETPRNINFO, key, 0);
+    std::memcpy(&status, out.bytes(), sizeof status);
+    return result;
+}
+
+KsvPortContext ContextOf(HWND window, uint32_t key) {
+    Mapping out(KSV_MAP_GETPORTINFO_L, sizeof(KsvPortContext));
+    KsvPortContext context{};
+    if (SendMessageA(window, KSV_REQ_GETPORTINFO, key, 0) == 1) {
+        std::memcpy(&context, out.bytes(), sizeof context);
+    }
+    return context;
+}
+
+LRESULT Suspend(HWND window, const std::string& name, KsvSuspendReply& reply) {
+    Mapping in(KSV_MAP_SUSPEND_W, static_cast<DWORD>(name.size() + 1));
+    Mapping out(KSV_MAP_SUSPEND_L, sizeof reply);
+    in.set_text(name);
+    std::memcpy(out.bytes(), &reply, sizeof reply);
+    const LRESULT result = SendMessageA(window, KSV_REQ_SUSPEND, 0, 0);
+    std::memcpy(&reply, out.bytes(), sizeof reply);
+    return result;
+}
+
+LRESULT SendState(HWND window, UINT request, const char* mapping, const KsvMonitorState& state) {
+    Mapping in(mapping, sizeof state);
+    std::memcpy(in.bytes(), &state, sizeof state);
+    return SendMessageA(window, request, 0, 0);
+}
+
+// Waits for the named event to be signalled, opening it as soon as it exists.
+bool WaitServiceEvent(const char* name, DWORD milliseconds) {
+    for (DWORD waited = 0; waited < milliseconds; waited += 20) {
+        if (HANDLE event = OpenEventA(SYNCHRONIZE, FALSE, name)) {
+            const DWORD result = WaitForSingleObject(event, milliseconds - waited);
+            CloseHandle(event);
+            return result == WAIT_OBJECT_0;
+        }
+        Sleep(20);
+    }
+    return false;
+}
+
 TEST(KsvmgrWin32, OneInstancePerDesktop) {
     Service first;
     ASSERT_NE(first.Window(), nullptr);
@@ -202,6 +252,68 @@ TEST(KsvmgrWin32, RequestsAndTheirErrorCodes) {
     EXPECT_EQ(SendMessageA(window, KSV_REQ_PORTCLOSE, 0, static_cast<LPARAM>(handle)), 1);
     EXPECT_TRUE(service.EndsWith(0));
     EXPECT_EQ(FindWindowA(KSV_SERVICE_CLASS, KSV_SERVICE_TITLE), nullptr);
+}
+
+TEST(KsvmgrWin32, WhichPortsSuspendAndWhichResume) {
+    Service service;
+    HWND window = service.Window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(AddPort(window, "LPT2"), 1);
+    ASSERT_EQ(AddPort(window, "127.0.0.1"), 1);
+    KsvSuspendReply reply{};
+    EXPECT_EQ(Suspend(window, "LPT7", reply), 0);
+    EXPECT_EQ(Suspend(window, "127.0.0.1", reply), 0) << "network ports do not suspend";
+    EXPECT_EQ(ContextOf(window, 2).suspended, 0u);
+
+    // Both suspended: resume and setmon act on the one added first.
+    ASSERT_EQ(Suspend(window, "LPT2", reply), 1);
+    ASSERT_EQ(Suspend(window, "LPT1", reply), 1);
+    EXPECT_EQ(reply.status, 97u);
+    ASSERT_EQ(SendState(window, KSV_REQ_SETMON, KSV_MAP_SETMON_L, {44, 1, 0}), 1);
+    EXPECT_EQ(ContextOf(window, 0).printerStatus.status, 44u);
+    EXPECT_EQ(ContextOf(window, 1).printerStatus.status, 97u);
+    ASSERT_EQ(SendState(window, KSV_REQ_RESUME, KSV_MAP_RESUME_L, {3, 0, 0}), 1);
+    EXPECT_EQ(ContextOf(window, 0).suspended, 0u);
+    EXPECT_EQ(ContextOf(window, 1).suspended, 1u);
+    ASSERT_EQ(SendState(window, KSV_REQ_RESUME, KSV_MAP_RESUME_L, {3, 0, 0}), 1);
+    EXPECT_EQ(ContextOf(window, 1).suspended, 0u);
+    EXPECT_EQ(ContextOf(window, 1).printerStatus.status, 3u);
+}
+
+// The simulated network printer that tests/win32/with_printersim.sh starts
+// on a loopback address, answering Wine's WinSock.
+TEST(KsvmgrWin32, WatchesASimulatedNetworkPrinter) {
+    const char* address = std::getenv("KSV_TEST_PRINTER");
+    if (address == nullptr) {
+        GTEST_SKIP() << "no simulated printer (KSV_TEST_PRINTER)";
+    }
+    Service service;
+    HWND window = service.Window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(AddPort(window, address), 1);
+    uint32_t handle = 0;
+    ASSERT_EQ(OpenPort(window, address, handle), 1);
+    const uint32_t key = handle & 0xFFFF;
+    ASSERT_EQ(SetWatch(window, key, 400), 1);
+    KsvPrinterStatus status{};
+    ASSERT_EQ(GetPrnInfo(window, key, status), -1) << "the first exchange is under way";
+    ASSERT_TRUE(WaitServiceEvent(KSV_EVENT_STATUS2, 8000));
+    ASSERT_EQ(GetPrnInfo(window, key, status), 1);
+    EXPECT_EQ(status.status, 17u);
+    EXPECT_STREQ(status.modelName, "NET PRINTER 5");
+    EXPECT_EQ(status.portIsLocal, 0u);
+    EXPECT_EQ(ContextOf(window, key).portId, key);
+
+    // The printer's next status reaches the record through the watch timer.
+    bool changed = false;
+    for (int i = 0; i < 120 && !changed; ++i) {
+        Sleep(100);
+        changed = GetPrnInfo(window, key, status) == 1 && status.status == 44;
+    }
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(ErrorOf(window, key), 0u);
+    EXPECT_EQ(SendMessageA(window, KSV_REQ_PORTCLOSE, 0, static_cast<LPARAM>(handle)), 1);
+    EXPECT_TRUE(service.EndsWith(0));
 }
 
 }  // namespace

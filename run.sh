@@ -5,6 +5,9 @@
 #   ./run.sh demo    build and run the demonstrations in tools/demo/
 #   ./run.sh bench   optimised build, every benchmark in bench/
 #   ./run.sh build   plain build only
+#   ./run.sh win32   32-bit Windows build (mingw-w64) and its tests under Wine;
+#                    `test` runs it too under CI or when mingw-w64 and Wine
+#                    are installed
 set -euo pipefail
 cd "$(dirname "$0")"
 top=$PWD
@@ -31,6 +34,30 @@ ensure_packages() {
     fi
 }
 
+# The Windows build's toolchain and Wine (32-bit, hence the i386 architecture).
+win32_packages=(mingw-w64 wine wine32)
+
+win32_installed() {
+    local p
+    for p in "${win32_packages[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || return 1
+    done
+}
+
+ensure_win32_packages() {
+    win32_installed && return 0
+    if [[ $(id -u) -eq 0 ]]; then
+        dpkg --add-architecture i386
+        apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${win32_packages[@]}"
+    else
+        echo "missing packages for the Windows build; install them with:" >&2
+        echo "  sudo dpkg --add-architecture i386 && sudo apt-get update" >&2
+        echo "  sudo apt-get install ${win32_packages[*]}" >&2
+        exit 1
+    fi
+}
+
 jobs=$(nproc)
 
 # configure DIR [cmake arguments...]: configures once, then builds incrementally.
@@ -48,6 +75,10 @@ build_sanitize() {
     build build/sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 -DKSV_SANITIZE=ON \
         -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
 }
+build_win32() {
+    build build/win32 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchain-mingw32.cmake"
+}
 build_release() { build build/release -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc; }
 
 # run_tests DIR LOG: runs CTest in DIR, keeps its output in LOG.
@@ -55,6 +86,15 @@ run_tests() {
     local status=0
     ctest --test-dir "$1" --output-on-failure -j "$jobs" --timeout 600 2>&1 | tee "$2" || status=1
     grep -q '100% tests passed' "$2" || status=1
+    return $status
+}
+
+# run_win32_tests: the Windows build's tests under Wine, whose server for the
+# build's private prefix is stopped afterwards.
+run_win32_tests() {
+    local status=0
+    run_tests build/win32 build/win32-tests.log || status=1
+    WINEPREFIX=$top/build/win32/wineprefix wineserver -k 2>/dev/null || true
     return $status
 }
 
@@ -70,8 +110,15 @@ test)
     run_tests build/sanitize build/sanitize-tests.log || failed=1
     # Once more with every fast path and processor tier off: the plain code alone.
     KSV_DISABLE=all run_tests build/sanitize build/sanitize-disable-all-tests.log || failed=1
+    kinds=(plain sanitize sanitize-disable-all)
+    if [[ -n ${CI:-} ]] || win32_installed; then
+        ensure_win32_packages
+        build_win32
+        run_win32_tests || failed=1
+        kinds+=(win32)
+    fi
     echo
-    for kind in plain sanitize sanitize-disable-all; do
+    for kind in "${kinds[@]}"; do
         echo "== $kind build =="
         sed -n '/tests passed\|tests failed out of/,$p' build/$kind-tests.log
     done
@@ -80,6 +127,12 @@ test)
 build)
     ensure_packages
     build_plain
+    ;;
+win32)
+    ensure_packages
+    ensure_win32_packages
+    build_win32
+    run_win32_tests
     ;;
 demo)
     ensure_packages
@@ -103,7 +156,7 @@ bench)
     done
     ;;
 *)
-    echo "usage: $0 test|demo|bench|build" >&2
+    echo "usage: $0 test|demo|bench|build|win32" >&2
     exit 2
     ;;
 esac

@@ -56,8 +56,8 @@ SampleFn sampler_for(int bitCount) {
 DmmExtent dib_row_extent(const StretchCall& call, const uint8_t* dibRow) {
     const auto base = reinterpret_cast<uintptr_t>(dibRow);
     const uint64_t bits = static_cast<uint64_t>(call.bitCount);
-    return {base + (call.srcX * bits) / 8,
-            base + ((uint64_t{call.srcX} + call.srcWidth) * bits + 7) / 8};
+    return {static_cast<uintptr_t>(base + (call.srcX * bits) / 8),
+            static_cast<uintptr_t>(base + ((uint64_t{call.srcX} + call.srcWidth) * bits + 7) / 8)};
 }
 
 bool shares_dib(const StretchCall& call, const uint8_t* dibRow, DmmExtent written) {

@@ -1,7 +1,26 @@
 // The one header through which the service and the libraries reach Win32.
-// On Linux it gathers the calls of our own layer; a Windows build puts the
+// On Linux it gathers the calls of our own layer; the Windows build puts the
 // system's headers in its place and keeps the code above it unchanged.
 #pragma once
+
+#if defined(_WIN32)
+
+// WinSock 2 first: windows.h would otherwise bring in the older WinSock.
+#include <winsock2.h>
+
+#include <windows.h>
+
+// The flat-thunk connection service of KERNEL32, which the system's headers
+// do not declare; Windows 9x provides it, other versions answer 0.
+extern "C" BOOL WINAPI ThunkConnect32(const void* thunkData32, const char* thunkData16Name,
+                                      const char* module16, const char* module32,
+                                      HINSTANCE instance, DWORD reason);
+
+// The entry point every deliverable library defines, as the C runtime's
+// start-up of a DLL calls it.
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved);
+
+#else
 
 #include "platform/base/dll_main.h"
 #include "platform/base/win32_types.h"
@@ -29,3 +48,5 @@
 #include "platform/user/window.h"
 #include "platform/user/wsprintf.h"
 #include "platform/winsock/winsock.h"
+
+#endif

@@ -8,4 +8,4 @@
 inline constexpr const char* kServiceClass = KSV_SERVICE_CLASS;
 inline constexpr const char* kServiceTitle = KSV_SERVICE_TITLE;
 
-LRESULT ServiceWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK ServiceWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

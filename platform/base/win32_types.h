@@ -2,12 +2,18 @@
 // records and calls use them. Handles are 32-bit numbers (see handles.h).
 #pragma once
 
+#if defined(_WIN32)
+// The Windows build takes these from the system's own headers.
+#include "platform/win32.h"
+#else
+
 #include <cstdint>
 
 // The calling convention of the system's exports and callbacks. On 32-bit
 // Windows it is __stdcall (the callee removes its arguments) and comes from
 // the system's own headers; Linux has a single C convention, so it is empty.
 #define WINAPI
+#define CALLBACK
 
 using BYTE = uint8_t;
 using WORD = uint16_t;
@@ -64,8 +70,19 @@ struct RECT {
 };
 static_assert(sizeof(RECT) == 16);
 
+// A handle kept in a 32-bit record field, and back: the Win32 conversions,
+// which change nothing here, where handles are 32-bit numbers already.
+inline constexpr DWORD HandleToULong(HANDLE handle) {
+    return handle;
+}
+inline constexpr HANDLE ULongToHandle(DWORD value) {
+    return value;
+}
+
 inline constexpr BOOL TRUE = 1;
 inline constexpr BOOL FALSE = 0;
 inline constexpr HANDLE INVALID_HANDLE_VALUE = 0xFFFFFFFFu;
 inline constexpr HFILE HFILE_ERROR = -1;
 inline constexpr DWORD INFINITE = 0xFFFFFFFFu;
+
+#endif

@@ -2,6 +2,11 @@
 // on the host's sockets. Sockets are 32-bit handles of the handle table.
 #pragma once
 
+#if defined(_WIN32)
+// The Windows build takes WinSock from the system's own headers.
+#include "platform/win32.h"
+#else
+
 #include <cstddef>
 #include <cstdint>
 
@@ -88,3 +93,5 @@ uint16_t htons(uint16_t hostshort);
 uint16_t ntohs(uint16_t netshort);
 uint32_t htonl(uint32_t hostlong);
 uint32_t ntohl(uint32_t netlong);
+
+#endif

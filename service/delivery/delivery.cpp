@@ -19,19 +19,19 @@ constexpr uint32_t kStatusWithoutErrorFlag = 32;
 
 // A new handle of the named event (manual reset, not signalled) in place of
 // `old`, which is closed after the new one is open, so that a shared event
-// never vanishes in between.
-HANDLE replace_event(HANDLE old, const char* name) {
+// never vanishes in between. Both as the context's fields hold them.
+uint32_t replace_event(uint32_t old, const char* name) {
     const HANDLE fresh = CreateEventA(nullptr, TRUE, FALSE, name);
     if (old != 0) {
-        CloseHandle(old);
+        CloseHandle(ULongToHandle(old));
     }
-    return fresh;
+    return HandleToULong(fresh);
 }
 
 // 0 for the field that held `handle`.
-HANDLE close_event(HANDLE handle) {
+uint32_t close_event(uint32_t handle) {
     if (handle != 0) {
-        CloseHandle(handle);
+        CloseHandle(ULongToHandle(handle));
     }
     return 0;
 }

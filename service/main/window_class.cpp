@@ -14,7 +14,7 @@ ATOM RegisterServiceClass() {
     windowClass.hInstance = 0;
     windowClass.hIcon = 0;
     windowClass.hCursor = LoadCursorA(0, IDC_ARROW);
-    windowClass.hbrBackground = GetStockObject(WHITE_BRUSH);
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     windowClass.lpszMenuName = nullptr;
     windowClass.lpszClassName = kServiceClass;
     return RegisterClassA(&windowClass);

@@ -14,13 +14,13 @@ void ResetPrinterInformation(PortContext& context) {
 
 void SignalStatusEvent(PortContext& context) {
     if (context.statusEvent != 0 && NetExchangeComplete(context.netQuery)) {
-        SetEvent(context.statusEvent);
+        SetEvent(ULongToHandle(context.statusEvent));
     }
 }
 
 NetTimers TimersOf(const PortContext& context) {
     return NetTimers{context.portId, context.watchTimer, context.watchInterval,
-                     context.status2Event};
+                     ULongToHandle(context.status2Event)};
 }
 
 void SendNetRequest(PortTable& table, PortContext& context) {

@@ -9,7 +9,9 @@
 namespace {
 
 // Contexts are fixed blocks: the address stays valid while the block lives.
-PortContext* context_of(HGLOBAL memory) {
+// `field`: the block's handle as the 32-bit links hold it.
+PortContext* context_of(uint32_t field) {
+    const HGLOBAL memory = ULongToHandle(field);
     if (memory == 0) {
         return nullptr;
     }
@@ -18,7 +20,7 @@ PortContext* context_of(HGLOBAL memory) {
     return context;
 }
 
-HGLOBAL handle_of(PortTable& table, const PortContext& context) {
+uint32_t handle_of(PortTable& table, const PortContext& context) {
     return context.prev == 0 ? table.first : context_of(context.prev)->next;
 }
 
@@ -65,7 +67,7 @@ bool is_local_port(const char* name) {
 }  // namespace
 
 void RemovePort(PortTable& table, PortContext* context) {
-    HGLOBAL self = handle_of(table, *context);
+    const HGLOBAL self = ULongToHandle(handle_of(table, *context));
     if (context->prev != 0) {
         context_of(context->prev)->next = context->next;
     } else {
@@ -152,7 +154,7 @@ bool AddPort(PortTable& table, const char* name) {
         record_on_port_zero(table, kErrNoFreePort);
         return false;
     }
-    HGLOBAL memory = GlobalAlloc(GMEM_ZEROINIT, sizeof(PortContext));
+    const uint32_t memory = HandleToULong(GlobalAlloc(GMEM_ZEROINIT, sizeof(PortContext)));
     PortContext* context = context_of(memory);
     if (context == nullptr) {
         record_on_port_zero(table, kErrNoFreePort);

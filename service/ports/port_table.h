@@ -10,8 +10,8 @@
 #include "service/ports/port_handle.h"
 
 struct PortTable {
-    HGLOBAL first;  // memory handles of the contexts, as `prev` and `next` hold them
-    HGLOBAL last;
+    uint32_t first;  // memory handles of the contexts, as `prev` and `next` hold them
+    uint32_t last;
     uint32_t count;
     bool slotUsed[kMaxPorts];
     PortContext* manualPort;

@@ -53,7 +53,7 @@ TEST(RastencEntry, SharedLibraryLoadsAndEncodes) {
     const std::string path = std::string(dir) + "/lib/librastenc32.so";
     void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
-    using Encoder = int32_t (*)(const uint8_t*, uint16_t, uint8_t*, uint16_t, uint16_t);
+    using Encoder = int32_t(WINAPI*)(const uint8_t*, uint16_t, uint8_t*, uint16_t, uint16_t);
     auto encode = reinterpret_cast<Encoder>(dlsym(library, "CwacsMode1Encode"));
     ASSERT_NE(encode, nullptr);
     const uint8_t zeros[12] = {};

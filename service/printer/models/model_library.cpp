@@ -62,7 +62,8 @@ int32_t StatusTextFromLibrary(const PrinterStatus& record, char* buffer, uint32_
         FreeLibrary(library);
         return 0;
     }
-    const auto entry = reinterpret_cast<WdxGetSimpleStringProc>(proc);
+    // Through the generic function type, which converts to any other.
+    const auto entry = reinterpret_cast<WdxGetSimpleStringProc>(reinterpret_cast<void (*)()>(proc));
     const int32_t answer = entry(&record, buffer, size);
     FreeLibrary(library);
     return answer;

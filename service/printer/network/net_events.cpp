@@ -31,16 +31,17 @@ HANDLE Open(const char* base, uint32_t portId) {
     return OpenEventA(EVENT_ALL_ACCESS, TRUE, EventName(base, portId).text);
 }
 
-// Handles are passed and answered by value: the records that store them lie
-// unaligned inside the byte-packed port context.
-HANDLE CreateUnlessOpen(HANDLE handle, const char* base, uint32_t portId, BOOL signalled) {
+// Handles are passed and answered by value, as the records' 32-bit fields
+// hold them: the records lie unaligned inside the byte-packed port context.
+uint32_t CreateUnlessOpen(uint32_t handle, const char* base, uint32_t portId, BOOL signalled) {
     return handle != 0 ? handle
-                       : CreateEventA(nullptr, TRUE, signalled, EventName(base, portId).text);
+                       : HandleToULong(
+                             CreateEventA(nullptr, TRUE, signalled, EventName(base, portId).text));
 }
 
-HANDLE CloseIfOpen(HANDLE handle) {
+uint32_t CloseIfOpen(uint32_t handle) {
     if (handle != 0) {
-        CloseHandle(handle);
+        CloseHandle(ULongToHandle(handle));
     }
     return 0;
 }
@@ -91,7 +92,8 @@ void NetCloseRecvEvent(NetQuery& query) {
 }
 
 void NetCreateStatusEvent(NetLink& link, uint32_t portId) {
-    link.netStatusEvent = CreateEventA(nullptr, TRUE, FALSE, EventName(kStatusBase, portId).text);
+    link.netStatusEvent =
+        HandleToULong(CreateEventA(nullptr, TRUE, FALSE, EventName(kStatusBase, portId).text));
 }
 
 bool NetWaitCreateEvent(uint32_t portId) {

@@ -22,7 +22,7 @@ void Fail(SOCKET made) {
 void NetLinkSetup(NetLink& link, HWND window, UINT message) {
     std::memset(&link, 0, sizeof link);
     link.linkSize = kNetLinkSize;
-    link.window = window;
+    link.window = HandleToULong(window);
     link.message = message;
 }
 
@@ -71,7 +71,8 @@ SOCKET NetOpenSocket(NetLink& link, SOCKET shared) {
     peer.sin_addr.s_addr = inet_addr(link.address);
     link.peer = peer;
     link.socket = s;
-    if (WSAAsyncSelect(s, link.window, link.message, kNotifyEvents) == SOCKET_ERROR) {
+    if (WSAAsyncSelect(s, static_cast<HWND>(ULongToHandle(link.window)), link.message,
+                       kNotifyEvents) == SOCKET_ERROR) {
         Fail(made);
         link.socket = 0;
         return 0;
@@ -117,7 +118,7 @@ void NetCloseLink(NetLink& link, SOCKET toClose) {
     // The status event would outlive the link otherwise: a new link makes
     // its own at the next watch start.
     if (link.netStatusEvent != 0) {
-        CloseHandle(link.netStatusEvent);
+        CloseHandle(ULongToHandle(link.netStatusEvent));
     }
     NetLinkSetup(link, 0, 0);
 }

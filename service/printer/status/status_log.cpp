@@ -27,6 +27,11 @@ HANDLE open_file(const char* path, DWORD disposition) {
 }
 
 // True when every byte reached the file.
+// The log file as the settings' 32-bit field holds it.
+HANDLE log_of(const LogSettings& settings) {
+    return ULongToHandle(settings.fileHandle);
+}
+
 bool write(HANDLE file, std::string_view bytes) {
     if (file == 0) {
         return false;
@@ -52,13 +57,13 @@ void open_log(LogSettings& settings) {
         file = open_file(path, CREATE_NEW);
         write(file, kLogBanner);
     }
-    settings.fileHandle = file;
+    settings.fileHandle = HandleToULong(file);
     SetFilePointer(file, 0, nullptr, FILE_END);
 }
 
 void close_log(LogSettings& settings) {
     if (settings.fileHandle != 0) {
-        CloseHandle(settings.fileHandle);
+        CloseHandle(log_of(settings));
     }
     settings.fileHandle = 0;
 }
@@ -113,7 +118,7 @@ enum class Backup {
 // log before it: the backup reads the same, and a log kept after a failed
 // copy does not collect an end entry per attempt.
 Backup copy_to_backup(LogSettings& settings) {
-    const HANDLE log = settings.fileHandle;
+    const HANDLE log = log_of(settings);
     const char* backupPath = BackupPath(settings);
     if (backupPath == nullptr || backup_is_log(log, backupPath)) {
         return Backup::None;
@@ -148,18 +153,18 @@ void rotate(LogSettings& settings) {
     }
     close_log(settings);
     const char* path = LogPath(settings);
-    settings.fileHandle = path != nullptr ? open_file(path, TRUNCATE_EXISTING) : 0;
+    settings.fileHandle = HandleToULong(path != nullptr ? open_file(path, TRUNCATE_EXISTING) : 0);
     if (settings.fileHandle != 0) {
-        write(settings.fileHandle, kLogBanner);
-        write(settings.fileHandle, stamp());
-        write(settings.fileHandle, kLogStartText);
+        write(log_of(settings), kLogBanner);
+        write(log_of(settings), stamp());
+        write(log_of(settings), kLogStartText);
     }
 }
 
 void marker_entry(LogSettings& settings, std::string_view marker) {
     open_log(settings);
-    write(settings.fileHandle, stamp());
-    write(settings.fileHandle, marker);
+    write(log_of(settings), stamp());
+    write(log_of(settings), marker);
     close_log(settings);
 }
 
@@ -219,15 +224,15 @@ void LogStatusEntry(LogSettings& settings, const PrinterStatus& record, const ch
     open_log(settings);
     char statusText[kStatusTextSize];
     StatusText(record, text, statusText);
-    write(settings.fileHandle, stamp());
-    write(settings.fileHandle, StatusLine(record));
-    write(settings.fileHandle, std::string(statusText) + "\r\n");
+    write(log_of(settings), stamp());
+    write(log_of(settings), StatusLine(record));
+    write(log_of(settings), std::string(statusText) + "\r\n");
     if (settings.sizeLimit == 0) {
         settings.sizeLimit = kDefaultLogSizeLimit;
     }
     // Without an open log there is nothing to rotate; an older backup stays.
     if (settings.fileHandle != 0) {
-        const DWORD size = SetFilePointer(settings.fileHandle, 0, nullptr, FILE_END);
+        const DWORD size = SetFilePointer(log_of(settings), 0, nullptr, FILE_END);
         if (size != INVALID_SET_FILE_POINTER && size > settings.sizeLimit) {
             rotate(settings);
         }

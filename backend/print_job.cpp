@@ -18,6 +18,7 @@
 #include "backend/service_session.h"
 #include "backend/state_reasons.h"
 #include "backend/status_report.h"
+#include "ksv/status_codes.h"
 #include "lptbidi/lptbidi.h"
 
 namespace ksvbackend {
@@ -121,7 +122,8 @@ public:
 private:
     std::string port_;
     ServiceSession& service_;
-    PrinterState last_{{0}, 0, 0};
+    // Until the printer has answered, the service is told it has not.
+    PrinterState last_{{KSV_STATUS_NO_COMMUNICATION}, 1, 0};
     PrinterState told_;
     bool known_ = false;
     std::set<std::string> reasons_;
@@ -206,7 +208,9 @@ Sent SendInput(const JobRequest& request, uint32_t channel, StateReporter& repor
 
 int PrintJob(const JobRequest& request) {
     CatchCancel();
+    Tell("STATE", "+connecting-to-device");
     const uint32_t channel = OpenChannel(request.port);
+    Tell("STATE", "-connecting-to-device");
     if (channel == 0) {
         if (cancelled != 0) {
             return CUPS_BACKEND_FAILED;
@@ -227,7 +231,6 @@ int PrintJob(const JobRequest& request) {
     if (std::optional<PrinterState> state = ReadState(channel)) {
         reporter.Update(*state);
     }
-    Tell("STATE", "-connecting-to-device");
     Tell("INFO", "Printing on " + request.port);
 
     uint64_t total = 0;

@@ -174,7 +174,7 @@ fi
 
 # Out of paper part-way: cupsd shows media-empty while the backend waits,
 # and the job completes once paper is back.
-start_sim 'lpt.stall-after 300000\nlpt.stall-seconds 4\nlpt.stall-status 32\n'
+start_sim 'lpt.stall-after 300000\nlpt.stall-seconds 6\nlpt.stall-status 32\n'
 id=$(submit 1000000)
 if wait_for 15 bash -c "lpstat -l -p sim | grep -q media-empty"; then
     pass "media-empty shows while the printer is out of paper"
@@ -207,7 +207,28 @@ if grep -qE '^ *suspended: 0$' <<<"$info" && "$bin/ksvctl" getwatch 0 | grep -qE
 else
     fail "port after cancel: $info"
 fi
+if "$bin/ksvctl" prninfo 0 | grep -q '^status: 36 '; then
+    pass "the port was resumed with the printer's last state (cover open)"
+else
+    fail "status after cancel: $("$bin/ksvctl" prninfo 0 | head -3)"
+fi
 job_count=$((job_count + 1))  # the cancelled job's partial file
+
+# The backend by hand: a job on standard input, two copies of a job file.
+start_sim ""
+head -c 100000 /dev/urandom >"$top/job-stdin.in"
+if DEVICE_URI=ksv:/LPT1 "$bin/ksv" 7 user title 1 "" <"$top/job-stdin.in" >/dev/null 2>&1; then
+    check_arrived stdin
+else
+    fail "the backend did not print standard input"
+fi
+head -c 50000 /dev/urandom >"$top/job-copy.in"
+cat "$top/job-copy.in" "$top/job-copy.in" >"$top/job-copies.in"
+if DEVICE_URI=ksv:/LPT1 "$bin/ksv" 8 user title 2 "" "$top/job-copy.in" >/dev/null 2>&1; then
+    check_arrived copies
+else
+    fail "the backend did not print two copies"
+fi
 
 # The backend by hand: bad arguments, a bad URI, a missing port.
 expect_exit() {

@@ -15,6 +15,7 @@
 #include "platform/kernel/mapping.h"
 #include "platform/kernel/memory.h"
 #include "platform/kernel/module.h"
+#include "platform/kernel/process_memory.h"
 #include "platform/kernel/profile.h"
 #include "platform/kernel/sleep.h"
 #include "platform/kernel/strings.h"

@@ -25,7 +25,7 @@ LRESULT enum_port(ServiceState& s, RequestMappings& m, WPARAM wParam, LPARAM) {
     RequestMapping& names = m.second();
     const uint32_t capacity = sizes.read_u32();
     const bool wantNames = wParam != 0;
-    if (wantNames && names.record(capacity) == nullptr) {
+    if (wantNames && !names.holds(capacity)) {
         return 0;
     }
     uint32_t offset = 0;
@@ -36,7 +36,7 @@ LRESULT enum_port(ServiceState& s, RequestMappings& m, WPARAM wParam, LPARAM) {
         needed = offset + length;
         fitted = fitted && capacity >= needed;
         if (fitted && wantNames) {
-            std::memcpy(names.record(capacity) + offset, c->portName, length);
+            names.write(offset, c->portName, length);
         }
         offset = needed;
     }
@@ -82,7 +82,7 @@ LRESULT set_log(ServiceState& s, RequestMappings& m, WPARAM wParam, LPARAM) {
     if (c == nullptr) {
         return 0;
     }
-    std::memcpy(&c->logSettings, m.first().record(sizeof(LogSettings)), sizeof(LogSettings));
+    std::memcpy(&c->logSettings, m.first().input(sizeof(LogSettings)), sizeof(LogSettings));
     return 1;
 }
 
@@ -91,7 +91,7 @@ LRESULT get_log(ServiceState& s, RequestMappings& m, WPARAM wParam, LPARAM) {
     if (c == nullptr) {
         return 0;
     }
-    std::memcpy(m.first().record(sizeof(LogSettings)), &c->logSettings, sizeof(LogSettings));
+    m.first().write(0, &c->logSettings, sizeof(LogSettings));
     return 1;
 }
 
@@ -101,7 +101,7 @@ LRESULT get_port_info(ServiceState& s, RequestMappings& m, WPARAM wParam, LPARAM
         return 0;
     }
     c->printerStatus.portIsLocal = c->isLocal;
-    std::memcpy(m.first().record(sizeof(PortContext)), c, sizeof(PortContext));
+    m.first().write(0, c, sizeof(PortContext));
     return 1;
 }
 
@@ -132,11 +132,11 @@ LRESULT man_get_error(ServiceState& s, RequestMappings& m, WPARAM, LPARAM) {
     RequestMapping& text = m.first();
     RequestMapping& sizes = m.second();
     const uint32_t capacity = sizes.read_u32();
-    uint8_t* out = text.record(capacity);
-    if (out == nullptr) {
+    if (!text.holds(capacity)) {
         return 0;
     }
-    text.record(1)[0] = '\0';
+    constexpr char kNul = '\0';
+    text.write(0, &kNul, 1);
     sizes.write_u32(0);
     PortContext* manual = s.ports.manualPort;
     if (manual == nullptr) {
@@ -147,8 +147,8 @@ LRESULT man_get_error(ServiceState& s, RequestMappings& m, WPARAM, LPARAM) {
         const uint32_t length = static_cast<uint32_t>(message.size());
         sizes.write_u32(length);
         if (capacity > length) {
-            std::memcpy(out, message.data(), length);
-            out[length] = '\0';
+            text.write(0, message.data(), length);
+            text.write(length, &kNul, 1);
         }
     }
     return static_cast<LRESULT>(manual->lastError);
@@ -158,9 +158,18 @@ LRESULT man_clear_error(ServiceState& s, RequestMappings&, WPARAM, LPARAM lParam
     return ClearManualError(s.ports, static_cast<uint32_t>(lParam)) ? 1 : 0;
 }
 
+// An empty name asks for the default printer's port, which is written back
+// whether or not the open succeeds.
 LRESULT man_open(ServiceState& s, RequestMappings& m, WPARAM, LPARAM) {
-    char* name = reinterpret_cast<char*>(m.first().record(kPortNameBytes));
-    return ManualOpen(s.ports, s.window, name) != 0 ? 1 : 0;
+    RequestMapping& buffer = m.first();
+    char name[kPortNameBytes];
+    std::memcpy(name, buffer.input(sizeof name), sizeof name);
+    const bool asksDefault = name[0] == '\0';
+    const LRESULT result = ManualOpen(s.ports, s.window, name) != 0 ? 1 : 0;
+    if (asksDefault) {
+        buffer.write(0, name, strnlen(name, sizeof name - 1) + 1);
+    }
+    return result;
 }
 
 LRESULT man_close(ServiceState& s, RequestMappings&, WPARAM, LPARAM) {
@@ -216,8 +225,9 @@ constexpr RequestOperation operation_of(UINT message) {
     return nullptr;
 }
 
-// The handler of row `Row`: opens and checks the row's mappings, then runs
-// the operation of its code.
+// The handler of row `Row`: opens the row's mappings and checks the input
+// copied from them, runs the operation of its code on that copy, then
+// writes its reply back.
 template <size_t Row>
 LRESULT dispatch(ServiceState& s, WPARAM wParam, LPARAM lParam) {
     constexpr RequestOperation run = operation_of(kRows[Row].message);
@@ -226,7 +236,9 @@ LRESULT dispatch(ServiceState& s, WPARAM wParam, LPARAM lParam) {
     if (!mappings.ready()) {
         return 0;
     }
-    return run(s, mappings, wParam, lParam);
+    const LRESULT result = run(s, mappings, wParam, lParam);
+    mappings.write_back();
+    return result;
 }
 
 template <size_t... Rows>

@@ -30,6 +30,18 @@ void* map_view(uint32_t mapping, uint32_t access, uint32_t offsetHigh, uint32_t 
 int32_t unmap_view(const void* view) {
     return ::UnmapViewOfFile(view);
 }
+
+bool query_view(const void* address, ViewRegion& region) {
+    MEMORY_BASIC_INFORMATION info;
+    if (::VirtualQuery(address, &info, sizeof info) != sizeof info) {
+        return false;
+    }
+    region = ViewRegion{info.BaseAddress, info.AllocationBase, info.AllocationProtect,
+                        info.RegionSize,  info.State,          info.Protect,
+                        info.Type};
+    return true;
+}
+
 int32_t close_handle(uint32_t handle) {
     return ::CloseHandle(handle);
 }

@@ -3,6 +3,7 @@
 #include "tools/ksvclient/ksvclient.h"
 
 #include "tools/ksvclient/bridge.h"
+#include "tools/ksvclient/request_lock.h"
 
 #define KSV_EXPORT __attribute__((visibility("default")))
 
@@ -29,6 +30,21 @@ KSV_EXPORT void* MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, D
 KSV_EXPORT BOOL UnmapViewOfFile(const void* view) {
     return ksvclient::unmap_view(view);
 }
+
+KSV_EXPORT size_t VirtualQuery(const void* address, MEMORY_BASIC_INFORMATION* info, size_t length) {
+    if (info == nullptr || length < sizeof *info) {
+        return 0;
+    }
+    ksvclient::ViewRegion region;
+    if (!ksvclient::query_view(address, region)) {
+        return 0;
+    }
+    *info = MEMORY_BASIC_INFORMATION{region.base,  region.allocationBase, region.allocationProtect,
+                                     region.bytes, region.state,          region.protect,
+                                     region.type};
+    return sizeof *info;
+}
+
 KSV_EXPORT BOOL CloseHandle(HANDLE handle) {
     return ksvclient::close_handle(handle);
 }
@@ -39,5 +55,13 @@ KSV_EXPORT HANDLE OpenEventA(DWORD access, BOOL inheritHandle, const char* name)
 
 KSV_EXPORT DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds) {
     return ksvclient::wait_for(object, milliseconds);
+}
+
+KSV_EXPORT BOOL KsvBeginRequest(void) {
+    return ksvclient::begin_request() ? 1 : 0;
+}
+
+KSV_EXPORT void KsvEndRequest(void) {
+    ksvclient::end_request();
 }
 }

@@ -5,11 +5,15 @@
  * (its runtime folder, XDG_RUNTIME_DIR first); only processes of the same
  * user reach them.
  *
- * A request: find the window, create the request's mappings and fill them,
- * SendMessageA, read the replies, unmap and close. */
+ * A request that uses mappings: KsvBeginRequest, find the window, create
+ * the request's mappings, check with VirtualQuery that each view is as
+ * large as the request needs (a mapping that already exists keeps its own
+ * size), fill them, SendMessageA, read the replies, unmap and close,
+ * KsvEndRequest. A client writes and reads only within the views it got. */
 #ifndef KSVCLIENT_H
 #define KSVCLIENT_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "ksv/ksv.h"
@@ -56,6 +60,22 @@ HANDLE CreateFileMappingA(HANDLE file, void* attributes, DWORD protect, DWORD si
 void* MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offsetLow, DWORD bytes);
 BOOL UnmapViewOfFile(const void* view);
 
+/* What VirtualQuery tells of the view an address lies in. */
+typedef struct MEMORY_BASIC_INFORMATION {
+    void* BaseAddress;    /* the address's page, or the view's start when later */
+    void* AllocationBase; /* the view's start */
+    DWORD AllocationProtect;
+    size_t RegionSize; /* bytes from BaseAddress to the end of the view */
+    DWORD State;
+    DWORD Protect;
+    DWORD Type;
+} MEMORY_BASIC_INFORMATION;
+
+/* For an address inside a view MapViewOfFile gave: fills `info` and answers
+ * sizeof(MEMORY_BASIC_INFORMATION); 0 for any other address or a `length`
+ * smaller than the record. */
+size_t VirtualQuery(const void* address, MEMORY_BASIC_INFORMATION* info, size_t length);
+
 /* Closes a mapping or event handle; a named object goes with its last
  * handle in any process. */
 BOOL CloseHandle(HANDLE handle);
@@ -68,6 +88,16 @@ HANDLE OpenEventA(DWORD access, BOOL inheritHandle, const char* name);
  * KSV_WAIT_TIMEOUT, or KSV_WAIT_FAILED for a bad handle. 0xFFFFFFFF waits
  * without a limit. */
 DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds);
+
+/* Every client of a user uses the same mapping names, so two requests at
+ * the same time would meet in each other's mappings. KsvBeginRequest waits
+ * until no other client thread of this user is between its own
+ * KsvBeginRequest and KsvEndRequest and then holds every other one off
+ * until KsvEndRequest; a process that ends lets go. Calls nest within a
+ * thread. The service takes no part: the lock is the clients' own, a file
+ * in the runtime folder. 1 once held, 0 when the lock cannot be had. */
+BOOL KsvBeginRequest(void);
+void KsvEndRequest(void);
 
 #ifdef __cplusplus
 }

@@ -5,26 +5,72 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 namespace ksvctl {
 namespace {
+
+std::string& problem() {
+    thread_local std::string text;
+    return text;
+}
+
+// One request's turn with the mappings: this user's request lock, taken
+// before the first mapping is made and let go after the last is closed
+// (declare it before them).
+class Turn {
+public:
+    Turn() : held_(KsvBeginRequest() != 0) {
+        problem() = held_ ? "" : "cannot take this user's request lock in the runtime folder";
+    }
+    ~Turn() {
+        if (held_) {
+            KsvEndRequest();
+        }
+    }
+    Turn(const Turn&) = delete;
+    Turn& operator=(const Turn&) = delete;
+
+    // True when the turn is held and every mapping has the bytes its
+    // request needs; else the first problem is recorded.
+    bool ready(std::initializer_list<const ClientMapping*> mappings) {
+        if (!held_) {
+            return false;
+        }
+        for (const ClientMapping* m : mappings) {
+            if (!m->ok()) {
+                problem() = m->problem();
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    bool held_;
+};
 
 size_t name_bytes(const std::string& name) {
     return name.size() + 1;
 }
 
 LRESULT send_name(HWND service, UINT message, const char* mapping, const std::string& name) {
+    Turn turn;
     ClientMapping in(mapping, name_bytes(name));
+    if (!turn.ready({&in})) {
+        return 0;
+    }
     in.set_text(name);
-    return in.ok() ? SendMessageA(service, message, 0, 0) : 0;
+    return SendMessageA(service, message, 0, 0);
 }
 
 // A request whose reply comes back in one mapping of `bytes`.
 LRESULT read_reply(HWND service, UINT message, WPARAM wParam, const char* mapping, size_t bytes,
                    std::vector<uint8_t>& reply) {
+    Turn turn;
     ClientMapping out(mapping, bytes);
-    if (!out.ok()) {
-        reply.clear();
+    reply.clear();
+    if (!turn.ready({&out})) {
         return 0;
     }
     LRESULT result = SendMessageA(service, message, wParam, 0);
@@ -33,8 +79,9 @@ LRESULT read_reply(HWND service, UINT message, WPARAM wParam, const char* mappin
 }
 
 LRESULT send_state(HWND service, UINT message, const char* mapping, const MonitorState& state) {
+    Turn turn;
     ClientMapping in(mapping, sizeof state);
-    if (!in.ok()) {
+    if (!turn.ready({&in})) {
         return 0;
     }
     std::memcpy(in.bytes(), &state, sizeof state);
@@ -43,11 +90,15 @@ LRESULT send_state(HWND service, UINT message, const char* mapping, const Monito
 
 }  // namespace
 
-ClientMapping::ClientMapping(const char* name, size_t bytes) : size_(bytes) {
+ClientMapping::ClientMapping(const char* name, size_t bytes) : name_(name), wanted_(bytes) {
     handle_ = CreateFileMappingA(KSV_INVALID_HANDLE_VALUE, nullptr, KSV_PAGE_READWRITE, 0,
                                  static_cast<DWORD>(bytes), name);
     if (handle_ != 0) {
         view_ = static_cast<uint8_t*>(MapViewOfFile(handle_, KSV_FILE_MAP_WRITE, 0, 0, 0));
+    }
+    MEMORY_BASIC_INFORMATION region;
+    if (view_ != nullptr && VirtualQuery(view_, &region, sizeof region) == sizeof region) {
+        size_ = region.RegionSize;
     }
 }
 
@@ -91,18 +142,37 @@ std::string ClientMapping::text(size_t offset) const {
     return std::string(start, strnlen(start, size_ - offset));
 }
 
+std::string ClientMapping::problem() const {
+    if (view_ == nullptr) {
+        return "cannot create or map " + name_;
+    }
+    if (size_ < wanted_) {
+        return name_ + " is held by another client at " + std::to_string(size_) +
+               " bytes, fewer than the " + std::to_string(wanted_) + " this request needs";
+    }
+    return {};
+}
+
+const std::string& RequestProblem() {
+    return problem();
+}
+
 HWND FindService() {
     return FindWindowA(KSV_SERVICE_CLASS, KSV_SERVICE_TITLE);
 }
 
 EnumReply EnumPorts(HWND service, bool names, uint32_t capacity) {
     EnumReply reply{0, 0, {}};
+    Turn turn;
     ClientMapping sizes(KSV_MAP_ENUMPORT_L, sizeof(uint32_t));
     ClientMapping list(KSV_MAP_ENUMPORT_W, capacity > 0 ? capacity : 1);
+    if (!turn.ready({&sizes, &list})) {
+        return reply;
+    }
     sizes.set_u32(capacity);
     reply.result = SendMessageA(service, KSV_REQ_ENUMPORT, names ? 1 : 0, 0);
     reply.needed = sizes.u32();
-    if (names && list.ok()) {
+    if (names) {
         for (size_t at = 0; at < capacity && list.bytes()[at] != 0;) {
             std::string name = list.text(at);
             at += name.size() + 1;
@@ -112,8 +182,13 @@ EnumReply EnumPorts(HWND service, bool names, uint32_t capacity) {
     return reply;
 }
 
+// One turn for both, so that no other client changes the ports in between.
 EnumReply EnumAllPorts(HWND service) {
+    Turn turn;
     EnumReply size = EnumPorts(service, false, 0);
+    if (!RequestProblem().empty()) {
+        return size;
+    }
     return EnumPorts(service, true, size.needed);
 }
 
@@ -126,8 +201,13 @@ LRESULT DeletePort(HWND service, const std::string& name) {
 }
 
 LRESULT OpenPort(HWND service, const std::string& name, uint32_t& handle) {
+    Turn turn;
     ClientMapping in(KSV_MAP_PORTOPEN_L, name_bytes(name));
     ClientMapping out(KSV_MAP_PORTOPEN_W, sizeof(uint32_t));
+    handle = 0;
+    if (!turn.ready({&in, &out})) {
+        return 0;
+    }
     in.set_text(name);
     LRESULT result = SendMessageA(service, KSV_REQ_PORTOPEN, 0, 0);
     handle = out.u32();
@@ -139,15 +219,21 @@ LRESULT ClosePort(HWND service, uint32_t key) {
 }
 
 LRESULT GetWatch(HWND service, uint32_t key, uint32_t& interval) {
+    Turn turn;
     ClientMapping out(KSV_MAP_GETWATCH_L, sizeof(uint32_t));
+    interval = 0;
+    if (!turn.ready({&out})) {
+        return 0;
+    }
     LRESULT result = SendMessageA(service, KSV_REQ_GETWATCH, key, 0);
     interval = out.u32();
     return result;
 }
 
 LRESULT SetLog(HWND service, uint32_t key, const std::vector<uint8_t>& settings) {
+    Turn turn;
     ClientMapping in(KSV_MAP_SETLOG_L, kLogSettingsBytes);
-    if (!in.ok()) {
+    if (!turn.ready({&in})) {
         return 0;
     }
     std::memcpy(in.bytes(), settings.data(), std::min(settings.size(), kLogSettingsBytes));
@@ -155,17 +241,12 @@ LRESULT SetLog(HWND service, uint32_t key, const std::vector<uint8_t>& settings)
 }
 
 LRESULT GetLog(HWND service, uint32_t key, std::vector<uint8_t>& settings) {
-    ClientMapping out(KSV_MAP_GETLOG_L, kLogSettingsBytes);
-    LRESULT result = SendMessageA(service, KSV_REQ_GETLOG, key, 0);
-    settings.assign(out.bytes(), out.bytes() + (out.ok() ? kLogSettingsBytes : 0));
-    return result;
+    return read_reply(service, KSV_REQ_GETLOG, key, KSV_MAP_GETLOG_L, kLogSettingsBytes, settings);
 }
 
 LRESULT GetPortInfo(HWND service, uint32_t key, std::vector<uint8_t>& context) {
-    ClientMapping out(KSV_MAP_GETPORTINFO_L, kPortContextBytes);
-    LRESULT result = SendMessageA(service, KSV_REQ_GETPORTINFO, key, 0);
-    context.assign(out.bytes(), out.bytes() + (out.ok() ? kPortContextBytes : 0));
-    return result;
+    return read_reply(service, KSV_REQ_GETPORTINFO, key, KSV_MAP_GETPORTINFO_L, kPortContextBytes,
+                      context);
 }
 
 LRESULT SetError(HWND service, uint32_t key, uint32_t code) {
@@ -173,7 +254,12 @@ LRESULT SetError(HWND service, uint32_t key, uint32_t code) {
 }
 
 LRESULT GetError(HWND service, uint32_t key, uint32_t& code) {
+    Turn turn;
     ClientMapping out(KSV_MAP_GETERROR_L, sizeof(uint32_t));
+    code = 0;
+    if (!turn.ready({&out})) {
+        return 0;
+    }
     LRESULT result = SendMessageA(service, KSV_REQ_GETERROR, key, 0);
     code = out.u32();
     return result;
@@ -184,8 +270,14 @@ LRESULT ManSetError(HWND service, uint32_t code) {
 }
 
 LRESULT ManGetError(HWND service, uint32_t capacity, uint32_t& length, std::string& text) {
+    Turn turn;
     ClientMapping out(KSV_MAP_MANGETERROR_W, capacity > 0 ? capacity : 1);
     ClientMapping sizes(KSV_MAP_MANGETERROR_L, sizeof(uint32_t));
+    length = 0;
+    text.clear();
+    if (!turn.ready({&out, &sizes})) {
+        return 0;
+    }
     sizes.set_u32(capacity);
     LRESULT result = SendMessageA(service, KSV_REQ_MANGETERROR, 0, 0);
     length = sizes.u32();
@@ -198,7 +290,11 @@ LRESULT ManClearError(HWND service, uint32_t code) {
 }
 
 LRESULT ManOpen(HWND service, std::string& name) {
+    Turn turn;
     ClientMapping buffer(KSV_MAP_MANOPEN_L, kPortNameBytes);
+    if (!turn.ready({&buffer})) {
+        return 0;
+    }
     buffer.set_text(name);
     LRESULT result = SendMessageA(service, KSV_REQ_MANOPEN, 0, 0);
     name = buffer.text();
@@ -237,9 +333,10 @@ LRESULT StatusEvent(HWND service, uint32_t key) {
 }
 
 LRESULT Suspend(HWND service, const std::string& name, std::vector<uint8_t>& reply) {
+    Turn turn;
     ClientMapping in(KSV_MAP_SUSPEND_W, name_bytes(name));
     ClientMapping out(KSV_MAP_SUSPEND_L, kSuspendReplyBytes);
-    if (!in.ok() || !out.ok()) {
+    if (!turn.ready({&in, &out})) {
         return 0;
     }
     in.set_text(name);

@@ -1,6 +1,9 @@
 // Client side of the service's requests over libksvclient: the mappings a
-// client creates, and one call per request. Used by ksvctl, the tests and
-// the benchmarks.
+// client creates, and one call per request. A call whose request uses
+// mappings holds this user's request lock from creating them to reading the
+// reply, and never reaches past a view: a mapping another client already
+// holds at a smaller size fails the call with 0 before the service is asked
+// (RequestProblem says why). Used by ksvctl, the tests and the benchmarks.
 #pragma once
 
 #include <cstdint>
@@ -23,27 +26,38 @@ inline constexpr size_t kModelReplyBytes = KSV_MODEL_REPLY_BYTES;
 inline constexpr size_t kSuspendReplyBytes = sizeof(KsvSuspendReply);
 
 // A named mapping the client creates for one request, released on scope
-// exit.
+// exit. A mapping of that name that exists already is opened instead, at
+// its own size; everything here stays within the view.
 class ClientMapping {
 public:
     ClientMapping(const char* name, size_t bytes);
     ~ClientMapping();
     ClientMapping(const ClientMapping&) = delete;
     ClientMapping& operator=(const ClientMapping&) = delete;
-    bool ok() const { return view_ != nullptr; }
+    // True when the view holds at least the bytes asked for.
+    bool ok() const { return view_ != nullptr && size_ >= wanted_; }
     uint8_t* bytes() const { return view_; }
-    size_t size() const { return size_; }
+    size_t size() const { return size_; }  // of the view
     uint32_t u32(size_t offset = 0) const;
     void set_u32(uint32_t value, size_t offset = 0);
     // Copies the text with its NUL (cut to fit).
     void set_text(const std::string& text);
     std::string text(size_t offset = 0) const;
+    // Why the mapping is not ok, empty when it is.
+    std::string problem() const;
 
 private:
+    std::string name_;
+    size_t wanted_;
     HANDLE handle_ = 0;
     uint8_t* view_ = nullptr;
-    size_t size_;
+    size_t size_ = 0;
 };
+
+// Why the last call whose request uses mappings did not ask the service
+// (it then answered 0): the request lock or a mapping could not be had.
+// Empty when the service was asked.
+const std::string& RequestProblem();
 
 // The service window, 0 when the service is not running.
 HWND FindService();

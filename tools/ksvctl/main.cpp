@@ -15,6 +15,7 @@ namespace {
 constexpr int kExitUsage = 64;
 constexpr int kExitNoService = 69;
 constexpr int kExitOutputFailed = 74;
+constexpr int kExitNotAsked = 75;
 constexpr uint32_t kManErrorCapacity = 512;
 
 int usage() {
@@ -32,6 +33,19 @@ int usage() {
         "   service's event and ask once more)\n",
         stderr);
     return kExitUsage;
+}
+
+// Prints the result of a request that uses mappings; false, with the reason
+// on standard error, when the service could not be asked (another client
+// holds one of the mappings at a smaller size, or the request lock failed).
+bool answered(LRESULT result) {
+    const std::string& problem = ksvctl::RequestProblem();
+    if (!problem.empty()) {
+        std::fprintf(stderr, "ksvctl: %s; the service was not asked\n", problem.c_str());
+        return false;
+    }
+    ksvctl::PrintResult(result);
+    return true;
 }
 
 bool number(const char* text, uint32_t& out) {
@@ -72,13 +86,17 @@ int status_request(HWND service, const Args& a, bool whole) {
     };
     std::vector<uint8_t> reply;
     LRESULT result = ask(reply);
-    PrintResult(result);
+    if (!answered(result)) {
+        return kExitNotAsked;
+    }
     if (result == -1 && waits) {
         const char* event = manual ? KSV_EVENT_STATUS : KSV_EVENT_STATUS2;
         std::printf("%s: %s\n", event,
                     WaitServiceEvent(event, wait) ? "signalled" : "not signalled");
         result = ask(reply);
-        PrintResult(result);
+        if (!answered(result)) {
+            return kExitNotAsked;
+        }
     }
     if (result == 1) {
         if (a.raw) {
@@ -102,7 +120,9 @@ int run(HWND service, const Args& a) {
     uint32_t code = 0;
     if (command == "enumport" && a.words.size() == 1) {
         EnumReply r = EnumAllPorts(service);
-        PrintResult(r.result);
+        if (!answered(r.result)) {
+            return kExitNotAsked;
+        }
         std::printf("needed: %u\n", r.needed);
         std::vector<uint8_t> packed;
         for (const std::string& name : r.names) {
@@ -118,13 +138,17 @@ int run(HWND service, const Args& a) {
         return 0;
     }
     if ((command == "addport" || command == "deleteport") && a.words.size() == 2) {
-        PrintResult(command == "addport" ? AddPort(service, a.at(1))
-                                         : DeletePort(service, a.at(1)));
+        if (!answered(command == "addport" ? AddPort(service, a.at(1))
+                                           : DeletePort(service, a.at(1)))) {
+            return kExitNotAsked;
+        }
         return 0;
     }
     if (command == "open" && a.words.size() == 2) {
         uint32_t handle = 0;
-        PrintResult(OpenPort(service, a.at(1), handle));
+        if (!answered(OpenPort(service, a.at(1), handle))) {
+            return kExitNotAsked;
+        }
         PrintHandle(handle);
         return 0;
     }
@@ -133,7 +157,9 @@ int run(HWND service, const Args& a) {
         return 0;
     }
     if (command == "geterror" && number(a.at(1), key) && a.words.size() == 2) {
-        PrintResult(GetError(service, key, code));
+        if (!answered(GetError(service, key, code))) {
+            return kExitNotAsked;
+        }
         std::printf("lastError: %u\n", code);
         return 0;
     }
@@ -144,14 +170,18 @@ int run(HWND service, const Args& a) {
     }
     if (command == "getwatch" && number(a.at(1), key) && a.words.size() == 2) {
         uint32_t interval = 0;
-        PrintResult(GetWatch(service, key, interval));
+        if (!answered(GetWatch(service, key, interval))) {
+            return kExitNotAsked;
+        }
         std::printf("interval: %u\n", interval);
         return 0;
     }
     if (command == "portinfo" && number(a.at(1), key) && a.words.size() == 2) {
         std::vector<uint8_t> context;
         LRESULT result = GetPortInfo(service, key, context);
-        PrintResult(result);
+        if (!answered(result)) {
+            return kExitNotAsked;
+        }
         if (result == 1) {
             a.raw ? PrintRaw(context) : PrintPortContext(context);
         }
@@ -160,7 +190,9 @@ int run(HWND service, const Args& a) {
     if (command == "getlog" && number(a.at(1), key) && a.words.size() == 2) {
         std::vector<uint8_t> settings;
         LRESULT result = GetLog(service, key, settings);
-        PrintResult(result);
+        if (!answered(result)) {
+            return kExitNotAsked;
+        }
         if (result == 1) {
             a.raw ? PrintRaw(settings) : PrintLogSettings(settings);
         }
@@ -171,7 +203,9 @@ int run(HWND service, const Args& a) {
         if (!BuildLogSettings(a.words, 2, settings)) {
             return usage();
         }
-        PrintResult(SetLog(service, key, settings));
+        if (!answered(SetLog(service, key, settings))) {
+            return kExitNotAsked;
+        }
         return 0;
     }
     if (command == "setwatch" && number(a.at(1), key) && number(a.at(2), code) &&
@@ -189,7 +223,9 @@ int run(HWND service, const Args& a) {
     if (command == "suspend" && a.words.size() == 2) {
         std::vector<uint8_t> reply;
         LRESULT result = Suspend(service, a.at(1), reply);
-        PrintResult(result);
+        if (!answered(result)) {
+            return kExitNotAsked;
+        }
         if (result == 1) {
             a.raw ? PrintRaw(reply) : PrintSuspendReply(reply);
         }
@@ -197,12 +233,16 @@ int run(HWND service, const Args& a) {
     }
     MonitorState state{};
     if ((command == "resume" || command == "setmon") && monitor_state(a, state)) {
-        PrintResult(command == "resume" ? Resume(service, state) : SetMon(service, state));
+        if (!answered(command == "resume" ? Resume(service, state) : SetMon(service, state))) {
+            return kExitNotAsked;
+        }
         return 0;
     }
     if (command == "manopen" && a.words.size() <= 2) {
         std::string name = a.at(1) != nullptr ? a.at(1) : "";
-        PrintResult(ManOpen(service, name));
+        if (!answered(ManOpen(service, name))) {
+            return kExitNotAsked;
+        }
         std::printf("name: %s\n", ToUtf8(name).c_str());
         return 0;
     }
@@ -215,7 +255,9 @@ int run(HWND service, const Args& a) {
         if (verb == "get" && a.words.size() <= 2) {
             uint32_t length = 0;
             std::string text;
-            PrintResult(ManGetError(service, kManErrorCapacity, length, text));
+            if (!answered(ManGetError(service, kManErrorCapacity, length, text))) {
+                return kExitNotAsked;
+            }
             std::printf("length: %u\n", length);
             if (a.raw) {
                 PrintRaw(std::vector<uint8_t>(text.begin(), text.end()));

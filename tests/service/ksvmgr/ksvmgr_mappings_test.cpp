@@ -2,8 +2,10 @@
 // too-small mapping and the unterminated name, mangeterror texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "service/ports/error_codes.h"
 #include "tests/service/ksvmgr/service_process.h"
@@ -100,6 +102,43 @@ TEST(KsvmgrMappings, TooSmallOrMissingMappingsChangeNothing) {
     std::vector<uint8_t> info;
     ASSERT_EQ(GetPortInfo(service.hwnd, 0, info), 1);
     EXPECT_EQ(info[0], 0u) << "LPT1 was not opened";
+}
+
+// Names longer than any port name, their NUL near or far: refused as names
+// (code 6), while a text with no NUL anywhere in its mapping changes nothing.
+TEST(KsvmgrMappings, LongNamesAreNoPortsAndUnendedOnesChangeNothing) {
+    ServiceProcess service;
+    const std::string longest(519, 'X');
+    ASSERT_EQ(AddPort(service.hwnd, longest), 1);
+    struct Case {
+        const char* what;
+        std::string text;
+        size_t mappingBytes;  // the text's NUL, when it has one, ends the mapping
+        LRESULT result;
+        uint32_t code;  // on port 0 afterwards; 33 when none was recorded
+    };
+    const Case cases[] = {
+        {"600 bytes", std::string(600, 'A'), 601, 0, 6},
+        {"the longest name, a colon and more", longest + ":" + std::string(100, 'Z'), 621, 0, 6},
+        {"70000 bytes", std::string(70000, 'A'), 70001, 0, 6},
+        {"no NUL in 70000 bytes", std::string(70000, 'A'), 70000, 0, 33},
+        {"the longest name and a colon", longest + ":", 521, 1, 33},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(SetError(service.hwnd, 0, 33), 1);
+        {
+            ClientMapping name("fmap_deleteport_l", c.mappingBytes);
+            ASSERT_TRUE(name.ok());
+            std::memcpy(name.bytes(), c.text.data(), std::min(c.text.size(), name.size()));
+            if (c.text.size() < name.size()) {
+                name.bytes()[c.text.size()] = 0;
+            }
+            EXPECT_EQ(SendMessageA(service.hwnd, kWmUser + 12, 0, 0), c.result);
+        }
+        EXPECT_EQ(service.error_of(0), c.code);
+    }
+    EXPECT_EQ(EnumAllPorts(service.hwnd).names, std::vector<std::string>{"LPT1"});
 }
 
 TEST(KsvmgrMappings, ManualErrorTextsAndTheirLengths) {

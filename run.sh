@@ -16,7 +16,8 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config binutils
           libgtest-dev libgmock-dev libbenchmark-dev
           libcairo2-dev libfreetype-dev libfontconfig-dev libpng-dev
           fonts-ipaexfont-gothic fonts-ipaexfont-mincho fonts-dejavu-core
-          zlib1g-dev libcharls-dev libpixman-1-dev)
+          zlib1g-dev libcharls-dev libpixman-1-dev
+          cups cups-daemon cups-client cups-ipp-utils libcups2-dev)
 
 ensure_packages() {
     local missing=()

@@ -120,7 +120,9 @@ uint32_t WINAPI LptBidiWrite(uint32_t channel, const void* data, uint32_t length
     }
     ChannelTable& table = Table();
     std::lock_guard<std::mutex> hold(table.lock);
-    // Long data goes out in pieces the protocol accepts.
+    // Long data goes out in pieces the protocol accepts. A printer that takes
+    // less than a piece is busy: the caller learns how much went and decides
+    // when to offer the rest, rather than this call spinning on it.
     const auto* bytes = static_cast<const uint8_t*>(data);
     uint32_t taken = 0;
     do {
@@ -131,7 +133,11 @@ uint32_t WINAPI LptBidiWrite(uint32_t channel, const void* data, uint32_t length
             result == 0 || reply.size() != 4) {
             return 0;
         }
-        taken += std::min(ReplyWord(reply), piece);
+        uint32_t accepted = std::min(ReplyWord(reply), piece);
+        taken += accepted;
+        if (accepted < piece) {
+            break;
+        }
     } while (taken < length);
     *count = taken;
     return 1;

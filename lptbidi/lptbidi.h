@@ -30,7 +30,8 @@ LPTBIDI_EXPORT uint32_t WINAPI LptBidiOpen(uint32_t reserved1, uint32_t reserved
 // Ordinal 8. Closes the channel; 0 when the handle names no open channel.
 LPTBIDI_EXPORT uint32_t WINAPI LptBidiClose(uint32_t channel);
 
-// Ordinal 9. Writes length bytes to the printer; *count gets the number taken.
+// Ordinal 9. Writes up to length bytes to the printer; *count gets the number
+// taken, fewer than length (even none) while the printer is busy.
 LPTBIDI_EXPORT uint32_t WINAPI LptBidiWrite(uint32_t channel, const void* data, uint32_t length,
                                             uint32_t* count);
 

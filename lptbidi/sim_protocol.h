@@ -25,7 +25,8 @@
 //   +--------+--------+----------------+
 //
 //   'I' data: the IEEE 1284 device ID (without the two length bytes)
-//   'W' data: u32 count of bytes taken
+//   'W' data: u32 count of bytes taken; fewer than sent while the printer
+//       is busy (out of paper, cover open, ...), the rest to be sent again
 //   'R' data: the bytes that have arrived, at most the capacity (may be none)
 //   'S' data: u32 port condition code (kConditionReady, kConditionNoAnswer, ...)
 //

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 
 #include "lptbidi/sim_protocol.h"
 #include "tests/lptbidi/sim_process.h"
@@ -107,6 +112,102 @@ TEST(LptBidi, StatusChangesOverTime) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Waits (bounded) until the file exists.
+bool Appears(const std::string& path) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!std::filesystem::exists(path)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+TEST(LptBidi, PrintDataOfEachConnectionIsOneJobFileQueryCommandsAreNot) {
+    SimPrinter sim;
+    ASSERT_TRUE(sim.Start());
+    std::string data(200000, '\0');
+    for (size_t i = 0; i < data.size(); ++i) {
+        data[i] = static_cast<char>(i * 7 + i / 251);
+    }
+    const char query[] =
+        "\x12\x14\x12\x1bT\n\x1b"
+        "F\n\x1bM\n\x1bV\n\x1b"
+        "E\n\x1bZ\n\x1bL\n\x1b"
+        "D\n\x1b ";
+    for (int job = 0; job < 2; ++job) {
+        uint32_t channel = LptBidiOpen(0, 0, "LPT1");
+        ASSERT_NE(channel, 0u);
+        uint32_t count = 0;
+        ASSERT_NE(LptBidiWrite(channel, query, sizeof query - 1, &count), 0u);
+        ASSERT_NE(LptBidiWrite(channel, data.data(), static_cast<uint32_t>(data.size()), &count),
+                  0u);
+        EXPECT_EQ(count, data.size());
+        ASSERT_NE(LptBidiClose(channel), 0u);
+    }
+    uint32_t queryOnly = LptBidiOpen(0, 0, "LPT1");
+    uint32_t count = 0;
+    ASSERT_NE(LptBidiWrite(queryOnly, query, sizeof query - 1, &count), 0u);
+    ASSERT_NE(LptBidiClose(queryOnly), 0u);
+    ASSERT_TRUE(Appears(sim.jobsDir() + "/job-0002.prn"));
+    EXPECT_EQ(FileText(sim.jobsDir() + "/job-0001.prn"), data);
+    EXPECT_EQ(FileText(sim.jobsDir() + "/job-0002.prn"), data);
+    sim.Stop();
+    EXPECT_FALSE(std::filesystem::exists(sim.jobsDir() + "/job-0003.prn"));
+}
+
+// A busy printer takes part of a write: the call says how much went instead
+// of spinning until the printer recovers.
+TEST(LptBidi, StalledPrinterTakesPartOfAWriteAndReportsItsStall) {
+    SimPrinter sim;
+    ASSERT_TRUE(sim.Start("lpt.stall-after 100000\nlpt.stall-seconds 30\nlpt.stall-status 36\n"));
+    uint32_t channel = LptBidiOpen(0, 0, "LPT1");
+    ASSERT_NE(channel, 0u);
+    std::string data(150000, 'x');
+    uint32_t count = 0;
+    ASSERT_NE(LptBidiWrite(channel, data.data(), static_cast<uint32_t>(data.size()), &count), 0u);
+    EXPECT_EQ(count, 100000u);
+    ASSERT_NE(LptBidiWrite(channel, data.data(), 10, &count), 0u);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(ReadAll(channel, 64), "\x1bS@36\r1\r1\x1b ");
+    ASSERT_NE(LptBidiClose(channel), 0u);
+    ASSERT_TRUE(Appears(sim.jobsDir() + "/job-0001.prn"));
+    EXPECT_EQ(FileText(sim.jobsDir() + "/job-0001.prn").size(), 100000u);
+}
+
+TEST(LptBidi, StallEndsAfterItsTimeAndTheRestIsTaken) {
+    SimPrinter sim;
+    ASSERT_TRUE(sim.Start("lpt.stall-after 10\nlpt.stall-seconds 0.3\n"));
+    uint32_t channel = LptBidiOpen(0, 0, "LPT1");
+    ASSERT_NE(channel, 0u);
+    const std::string data = "0123456789abcdefghij";
+    size_t sent = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (sent < data.size()) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the stall never ended";
+        uint32_t count = 0;
+        ASSERT_NE(LptBidiWrite(channel, data.data() + sent,
+                               static_cast<uint32_t>(data.size() - sent), &count),
+                  0u);
+        sent += count;
+        if (count == 0) {
+            EXPECT_EQ(ReadAll(channel, 64), "\x1bS@32\r1\r1\x1b ");
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    ASSERT_NE(LptBidiClose(channel), 0u);
+    ASSERT_TRUE(Appears(sim.jobsDir() + "/job-0001.prn"));
+    EXPECT_EQ(FileText(sim.jobsDir() + "/job-0001.prn"), data);
 }
 
 TEST(LptBidi, GoneAndSilentPrinters) {

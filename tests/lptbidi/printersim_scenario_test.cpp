@@ -75,6 +75,10 @@ TEST(Scenario, ParallelKeysAreChecked) {
         {"lpt.chunk -1\n", false},
         {"lpt.chunk\n", false},
         {"lpt.condition 99999999999\n", false},
+        {"lpt.stall-after 0\nlpt.stall-seconds 0.25\nlpt.stall-status 36\n", true},
+        {"lpt.stall-seconds 1.5s\n", false},
+        {"lpt.stall-seconds -1\n", false},
+        {"lpt.stall-after ten\n", false},
     };
     for (const Case& c : cases) {
         Scenario scenario;

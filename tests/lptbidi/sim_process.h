@@ -39,6 +39,8 @@ public:
 
     std::string socket() const { return dir_ + "/lpt.sock"; }
     std::string logPath() const { return dir_ + "/sim.log"; }
+    // Where the printer keeps its job files (job-0001.prn, ...).
+    std::string jobsDir() const { return dir_ + "/jobs"; }
 
     // Starts printersim with the scenario text; true once it accepts.
     bool Start(const std::string& scenario = "") {
@@ -48,11 +50,13 @@ public:
         std::string scenarioPath = dir_ + "/scenario.txt";
         std::string sock = socket();
         std::string log = logPath();
+        std::string jobs = jobsDir();
+        std::filesystem::create_directories(jobs);
         pid_ = fork();
         if (pid_ == 0) {
             execl(program.c_str(), "printersim", "--lpt-socket", sock.c_str(), "--scenario",
-                  scenarioPath.c_str(), "--log", log.c_str(), "--seconds", "120",
-                  static_cast<char*>(nullptr));
+                  scenarioPath.c_str(), "--log", log.c_str(), "--seconds", "120", "--jobs",
+                  jobs.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);

@@ -46,7 +46,7 @@ bool AnswerRequests(LptServer& server, LptConnection& connection, double seconds
         }
         std::string_view payload(in.data() + used + lptsim::kRequestHeaderSize, length);
         std::string reply;
-        if (!ParallelAnswer(server.printer, head[0], payload, seconds, reply) ||
+        if (!ParallelAnswer(server.printer, connection.job, head[0], payload, seconds, reply) ||
             !SendAll(connection.fd, reply)) {
             ok = false;
             break;
@@ -123,6 +123,7 @@ void ServeLpt(LptServer& server, const std::vector<pollfd>& fds, size_t first, d
             kept.push_back(std::move(connection));
         } else {
             close(connection.fd);
+            FinishParallelJob(connection.job);
         }
     }
     server.connections = std::move(kept);
@@ -130,14 +131,15 @@ void ServeLpt(LptServer& server, const std::vector<pollfd>& fds, size_t first, d
     if (fds[first].revents & POLLIN) {
         int fd = accept4(server.listenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd >= 0) {
-            server.connections.push_back({fd, {}});
+            server.connections.push_back({fd, {}, {}});
         }
     }
 }
 
 void StopLptServer(LptServer& server) {
-    for (const LptConnection& connection : server.connections) {
+    for (LptConnection& connection : server.connections) {
         close(connection.fd);
+        FinishParallelJob(connection.job);
     }
     server.connections.clear();
     if (server.listenFd >= 0) {

@@ -12,6 +12,7 @@
 struct LptConnection {
     int fd;
     std::string input;  // bytes of requests not yet complete
+    ParallelJob job;
 };
 
 struct LptServer {

@@ -2,15 +2,19 @@
 // socket) and the network side (UDP), scripted by a scenario file.
 //
 //   printersim [--lpt-socket PATH] [--udp ADDRESS] [--scenario FILE]
-//              [--seconds N] [--log FILE]
+//              [--seconds N] [--log FILE] [--jobs DIR]
 //
 // Without a scenario it is a healthy printer with every reply kind. It runs
 // until SIGTERM or SIGINT, or for N seconds. --log appends one line per
 // parallel-side request ("I", "W <hex bytes>", "R <capacity>", "S"); when a
 // line cannot be written the simulator stops with exit status 1, so that no
-// run is taken for complete with requests missing from its log.
+// run is taken for complete with requests missing from its log. --jobs
+// keeps the print data of each parallel connection as DIR/job-NNNN.prn
+// (numbered from 1, past files already there), named so once the
+// connection ends; while it runs the file is job-NNNN.prn.part.
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <chrono>
@@ -40,6 +44,7 @@ struct Options {
     std::string udpAddress;
     std::string scenarioFile;
     std::string logFile;
+    std::string jobsDir;
     double seconds = 0;  // 0: until a stop signal
 };
 
@@ -47,7 +52,7 @@ int Usage(const char* why) {
     std::fprintf(stderr,
                  "printersim: %s\n"
                  "usage: printersim [--lpt-socket PATH] [--udp ADDRESS] [--scenario FILE]\n"
-                 "                  [--seconds N] [--log FILE]\n",
+                 "                  [--seconds N] [--log FILE] [--jobs DIR]\n",
                  why);
     return 2;
 }
@@ -68,6 +73,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
             options.scenarioFile = value;
         } else if (name == "--log") {
             options.logFile = value;
+        } else if (name == "--jobs") {
+            options.jobsDir = value;
         } else if (name == "--seconds") {
             char* end = nullptr;
             options.seconds = std::strtod(value.c_str(), &end);
@@ -133,6 +140,7 @@ int main(int argc, char** argv) {
 
     LptServer lpt;
     lpt.printer.scenario = &scenario;
+    lpt.printer.jobsDir = options.jobsDir;
     if (!options.logFile.empty()) {
         lpt.printer.log = std::fopen(options.logFile.c_str(), "a");
         if (lpt.printer.log == nullptr) {
@@ -140,6 +148,12 @@ int main(int argc, char** argv) {
                          std::strerror(errno));
             return 1;
         }
+    }
+    struct stat jobs {};
+    if (!options.jobsDir.empty() &&
+        (stat(options.jobsDir.c_str(), &jobs) != 0 || !S_ISDIR(jobs.st_mode))) {
+        std::fprintf(stderr, "printersim: --jobs %s is not a folder\n", options.jobsDir.c_str());
+        return 1;
     }
     if (!options.lptSocket.empty() && !StartLptServer(lpt, options.lptSocket, error)) {
         std::fprintf(stderr, "printersim: %s\n", error.c_str());

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 #include "lptbidi/sim_protocol.h"
@@ -12,7 +13,7 @@ namespace {
 
 using namespace std::string_view_literals;
 
-enum class ValueKind : uint8_t { Text, Number };
+enum class ValueKind : uint8_t { Text, Number, Seconds };
 
 struct KeyDefault {
     std::string_view key;
@@ -20,7 +21,7 @@ struct KeyDefault {
     ValueKind kind;
 };
 
-constexpr std::array<KeyDefault, 24> kKeys{{
+constexpr std::array<KeyDefault, 27> kKeys{{
     {"lpt.device-id", "", ValueKind::Text},
     {"lpt.mfg", "TAVRO", ValueKind::Text},
     {"lpt.cmd", "R00,RPS,GL2", ValueKind::Text},
@@ -45,6 +46,9 @@ constexpr std::array<KeyDefault, 24> kKeys{{
     {"lpt.chunk", "0", ValueKind::Number},
     {"lpt.condition", "0", ValueKind::Number},
     {"lpt.silent", "0", ValueKind::Number},
+    {"lpt.stall-after", "", ValueKind::Number},
+    {"lpt.stall-seconds", "1", ValueKind::Seconds},
+    {"lpt.stall-status", "32", ValueKind::Text},
 }};
 
 constexpr char kEsc = '\x1b';
@@ -95,17 +99,33 @@ std::string Reply(char letter, std::string_view body) {
     return out;
 }
 
-std::string StatusReply(const Scenario& scenario, double seconds) {
+double Seconds(const Scenario& scenario, std::string_view key, double seconds) {
+    return std::strtod(Value(scenario, key, seconds).c_str(), nullptr);
+}
+
+bool IsSeconds(const std::string& text) {
+    char* end = nullptr;
+    double value = std::strtod(text.c_str(), &end);
+    return !text.empty() && *end == '\0' && value >= 0 && value < 1e6;
+}
+
+std::string StatusLines(std::string_view status, std::string_view subStatus,
+                        const Scenario& scenario, double seconds) {
     std::string out{kEsc, 'S', kSpare};
-    out += Value(scenario, "lpt.status", seconds);
+    out += status;
     out += kCr;
-    out += Value(scenario, "lpt.sub-status", seconds);
+    out += subStatus;
     std::string tray = Value(scenario, "lpt.tray", seconds);
     if (!tray.empty()) {
         out += kCr;
         out += tray;
     }
     return out;
+}
+
+std::string StatusReply(const Scenario& scenario, double seconds) {
+    return StatusLines(Value(scenario, "lpt.status", seconds),
+                       Value(scenario, "lpt.sub-status", seconds), scenario, seconds);
 }
 
 std::string EndMarker() {
@@ -143,6 +163,54 @@ void Log(ParallelPrinter& printer, const std::string& line) {
     }
 }
 
+std::string StallReport(const Scenario& scenario, double seconds) {
+    return StatusLines(Value(scenario, "lpt.stall-status", seconds), "1", scenario, seconds) +
+           EndMarker();
+}
+
+// Opens the job's file at its first byte, under a number no file has yet.
+bool OpenJobFile(ParallelPrinter& printer, ParallelJob& job) {
+    while (printer.jobCount < 100000) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/job-%04u.prn", ++printer.jobCount);
+        std::string path = printer.jobsDir + name;
+        FILE* probe = std::fopen(path.c_str(), "r");
+        if (probe != nullptr) {
+            std::fclose(probe);
+            continue;
+        }
+        job.path = path;
+        job.file = std::fopen((path + ".part").c_str(), "wbx");
+        return job.file != nullptr;
+    }
+    return false;
+}
+
+// A write of print data: as much as the printer takes now, kept in the
+// job's file. The job's stall begins at its stall-after byte.
+bool TakePrintData(ParallelPrinter& printer, ParallelJob& job, std::string_view data,
+                   double seconds, std::string& reply) {
+    const Scenario& scenario = *printer.scenario;
+    size_t take = seconds < printer.stallEnds ? 0 : data.size();
+    if (!job.stalled && !Value(scenario, "lpt.stall-after", seconds).empty()) {
+        uint64_t stallAfter = Number(scenario, "lpt.stall-after", seconds);
+        if (job.bytes + take >= stallAfter && take != 0) {
+            take = static_cast<size_t>(stallAfter > job.bytes ? stallAfter - job.bytes : 0);
+            job.stalled = true;
+            printer.stallEnds = seconds + Seconds(scenario, "lpt.stall-seconds", seconds);
+        }
+    }
+    if (take != 0 && !printer.jobsDir.empty()) {
+        if ((job.file == nullptr && !OpenJobFile(printer, job)) ||
+            std::fwrite(data.data(), 1, take, job.file) != take || std::fflush(job.file) != 0) {
+            return false;
+        }
+    }
+    job.bytes += take;
+    reply = Answer(1, Le32(static_cast<uint32_t>(take)));
+    return true;
+}
+
 }  // namespace
 
 bool CheckParallelKeys(const Scenario& scenario, std::string& error) {
@@ -153,6 +221,11 @@ bool CheckParallelKeys(const Scenario& scenario, std::string& error) {
         const KeyDefault* entry = FindKey(line.key);
         if (entry == nullptr) {
             error = "line " + std::to_string(line.lineNumber) + ": unknown key " + line.key;
+            return false;
+        }
+        if (entry->kind == ValueKind::Seconds && !IsSeconds(line.value)) {
+            error = "line " + std::to_string(line.lineNumber) + ": " + line.key +
+                    " needs a number of seconds";
             return false;
         }
         if (entry->kind == ValueKind::Number &&
@@ -214,8 +287,17 @@ std::string ParallelQueryAnswer(const Scenario& scenario, double seconds) {
     return out + EndMarker();
 }
 
-bool ParallelAnswer(ParallelPrinter& printer, uint8_t type, std::string_view payload,
-                    double seconds, std::string& reply) {
+void FinishParallelJob(ParallelJob& job) {
+    if (job.file == nullptr) {
+        return;
+    }
+    std::fclose(job.file);
+    job.file = nullptr;
+    std::rename((job.path + ".part").c_str(), job.path.c_str());
+}
+
+bool ParallelAnswer(ParallelPrinter& printer, ParallelJob& job, uint8_t type,
+                    std::string_view payload, double seconds, std::string& reply) {
     const Scenario& scenario = *printer.scenario;
     switch (type) {
         case lptsim::kRequestDeviceId:
@@ -226,9 +308,10 @@ bool ParallelAnswer(ParallelPrinter& printer, uint8_t type, std::string_view pay
             Log(printer, "W " + Hex(payload));
             if (payload == ParallelQueryCommand()) {
                 printer.queued += ParallelQueryAnswer(scenario, seconds);
+                reply = Answer(1, Le32(static_cast<uint32_t>(payload.size())));
+                return true;
             }
-            reply = Answer(1, Le32(static_cast<uint32_t>(payload.size())));
-            return true;
+            return TakePrintData(printer, job, payload, seconds, reply);
         case lptsim::kRequestRead: {
             if (payload.size() != 4) {
                 return false;
@@ -239,7 +322,9 @@ bool ParallelAnswer(ParallelPrinter& printer, uint8_t type, std::string_view pay
             if (silent) {
                 printer.queued.clear();
             } else if (printer.queued.empty()) {
-                printer.queued = ParallelStatusReport(scenario, seconds);
+                printer.queued = seconds < printer.stallEnds
+                                     ? StallReport(scenario, seconds)
+                                     : ParallelStatusReport(scenario, seconds);
             }
             size_t take = std::min<size_t>({printer.queued.size(), capacity, lptsim::kMaxPayload});
             uint32_t chunk = Number(scenario, "lpt.chunk", seconds);

@@ -212,9 +212,9 @@ const std::vector<Component>& Components() {
     static const std::vector<Component> components = {
         {"include/ksv/", {"ksv/"}},
         {"platform/", {}},
-        {"rastenc/", {"platform/"}},
-        {"dibops/", {"platform/"}},
-        {"wmkdraw/", {"platform/"}},
+        {"rastenc/", {"platform/", "ksv/layout.h", "ksv/winapi.h"}},
+        {"dibops/", {"platform/", "ksv/layout.h", "ksv/winapi.h"}},
+        {"wmkdraw/", {"platform/", "ksv/layout.h", "ksv/winapi.h"}},
         {"lptbidi/", {"platform/"}},
         // The parallel channel speaks through the port library's header.
         {"service/", {"platform/", "ksv/", "lptbidi/lptbidi.h"}},

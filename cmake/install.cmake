@@ -1,0 +1,2 @@
+# What is installed and where (GNUInstallDirs), the pkg-config files, the
+# CMake package and the Debian packages.

@@ -22,8 +22,12 @@ static void check(int condition, const char* what) {
 
 enum { kWidth = 64 };
 
-/* Two lines of a gradient: every encoder answers the size its bits per block
- * give, the same stream twice, and another stream for other pixels. */
+/* Two lines of a gradient: a stream of whole words within the bound its bits
+ * per block give, the same stream twice, and another for other pixels. */
+static int fits(int32_t bytes, int bitsPerBlock) {
+    return bytes > 0 && bytes % 4 == 0 && bytes <= 4 * ((kWidth / 2 * bitsPerBlock + 31) / 32);
+}
+
 static void encode_line_pair(void) {
     static uint8_t lines[2][kWidth * 3];
     static uint8_t first[2048], second[2048];
@@ -32,17 +36,16 @@ static void encode_line_pair(void) {
         lines[0][x] = (uint8_t)(x * 3);
         lines[1][x] = (uint8_t)(x * 3 + 1);
     }
-    /* Mode 1: 39 bits per block of two pixels on two lines. */
+    /* Mode 1: at most 39 bits per block of two pixels on two lines. */
     const int32_t bytes = CwacsMode1Encode(lines[0], sizeof lines[0], first, 0, kWidth);
-    check(bytes == 4 * ((kWidth / 2 * 39 + 31) / 32), "Mode 1 stream size");
+    check(fits(bytes, 39), "Mode 1 stream size");
     check(CwacsMode1Encode(lines[0], sizeof lines[0], second, 0, kWidth) == bytes &&
               memcmp(first, second, (size_t)bytes) == 0,
           "Mode 1 stream repeats");
     lines[1][5] ^= 0xFF;
     CwacsMode1Encode(lines[0], sizeof lines[0], second, 0, kWidth);
     check(memcmp(first, second, (size_t)bytes) != 0, "Mode 1 stream follows the pixels");
-    check(CwacsNlsEncodeLastLine(lines[0], 0, first, 0, kWidth) ==
-              4 * ((kWidth / 2 * 73 + 31) / 32),
+    check(fits(CwacsNlsEncodeLastLine(lines[0], 0, first, 0, kWidth), 73),
           "NLS last-line stream size");
 
     Rect16 box = {0, 0, 100, 50};

@@ -32,7 +32,9 @@ set(CPACK_DEBIAN_SERVICE_PACKAGE_DEPENDS "libksv1 (= ${ksv_deb_version})")
 set(CPACK_DEBIAN_SERVICE_PACKAGE_RECOMMENDS fonts-ipaexfont-gothic)
 set(CPACK_DEBIAN_SERVICE_DESCRIPTION
     "${PROJECT_DESCRIPTION}: service and tools\n ksvmgr, the printer status service, with its parallel-port and model\n data libraries; ksvctl, printersim, rastenc, wmkdraw and lptquery.")
-# libksvclient is found in the runtime package being made beside this one.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
-    ${PROJECT_BINARY_DIR}/_CPack_Packages/Linux/DEB/${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-Linux/runtime/usr/${CMAKE_INSTALL_LIBDIR})
+# libksvclient is found in the runtime package being staged beside the
+# others, wherever cpack is asked to stage them (read when cpack runs).
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/install-files/cpack_project.cmake)
+file(WRITE ${CPACK_PROJECT_CONFIG_FILE}
+     "set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS \"\${CPACK_PACKAGE_DIRECTORY}/_CPack_Packages/Linux/DEB/${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-Linux/runtime/usr/${CMAKE_INSTALL_LIBDIR}\")\n")
 include(CPack)

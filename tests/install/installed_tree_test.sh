@@ -10,7 +10,7 @@ here=$(dirname "$0")
 # Short: the runtime folder's socket paths are limited to 107 bytes.
 work=$(mktemp -d -t ksvinst.XXXXXX)
 . "$here/service_run.sh"
-trap 'stop_service; rm -rf "$work"' EXIT
+trap 'status=$?; stop_service; rm -rf "$work"; exit $status' EXIT
 prefix=$work/prefix
 
 cmake --install "$build" --prefix "$prefix" >/dev/null

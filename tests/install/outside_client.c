@@ -90,8 +90,8 @@ typedef struct Mapping {
 
 static Mapping map(const char* name, DWORD bytes) {
     Mapping m;
-    m.handle = CreateFileMappingA(KSV_INVALID_HANDLE_VALUE, NULL, KSV_PAGE_READWRITE, 0, bytes,
-                                  name);
+    m.handle =
+        CreateFileMappingA(KSV_INVALID_HANDLE_VALUE, NULL, KSV_PAGE_READWRITE, 0, bytes, name);
     m.view = m.handle != 0 ? (uint8_t*)MapViewOfFile(m.handle, KSV_FILE_MAP_WRITE, 0, 0, 0) : NULL;
     check(m.view != NULL, name);
     return m;

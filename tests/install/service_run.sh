@@ -23,7 +23,8 @@ start_service() {
 
 stop_service() {
     for pid in "${service_pids[@]}"; do
-        kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
     done
     service_pids=()
 }

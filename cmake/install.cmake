@@ -5,7 +5,7 @@
 # user unit and the documents).
 
 set(KSV_LIBEXECDIR ${CMAKE_INSTALL_LIBEXECDIR}/ksv)
-set(KSV_LIBRARIES rastenc32 dibops32 wmkdraw32 ksvclient)
+set(KSV_LIBRARIES rastenc32 dibops32 wmkdraw32 ksvwin32 ksvclient)
 
 # Programs in bin/ find the libraries in lib/ of the same tree, wherever it
 # was installed or unpacked.

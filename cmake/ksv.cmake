@@ -95,9 +95,13 @@ endfunction()
 # - NAME: the shared library of ksv_export_library, the same code with the
 #   DLL start-up, exporting exactly the EXPORTS names. They are defined in
 #   the folder's exports.cpp, the one file compiled with default visibility.
-# Both libraries link LIBS.
+# Both libraries link LIBS; the shared one links SHARED_LIBS instead when
+# given (the shared platform layer in place of its static parts).
 function(ksv_deliverable name)
-    cmake_parse_arguments(ARG "" "" "EXPORTS;SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "EXPORTS;SOURCES;LIBS;SHARED_LIBS" ${ARGN})
+    if(NOT ARG_SHARED_LIBS)
+        set(ARG_SHARED_LIBS ${ARG_LIBS})
+    endif()
     set(sources)
     foreach(folder ${ARG_SOURCES})
         get_filename_component(folder ${folder} ABSOLUTE)
@@ -129,7 +133,7 @@ function(ksv_deliverable name)
 
     ksv_export_library(${name} EXPORTS ${ARG_EXPORTS}
                        SOURCES $<TARGET_OBJECTS:${objects}> $<TARGET_OBJECTS:ksv_dll_startup>
-                       LIBS ${ARG_LIBS})
+                       LIBS ${ARG_SHARED_LIBS})
     target_link_libraries(${name} PUBLIC ksv_contract)
 endfunction()
 

@@ -26,7 +26,7 @@ grep -qx "ExecStart=$prefix/bin/ksvmgr" "$prefix/lib/systemd/user/ksvmgr.service
 
 # C through pkg-config, the flags exactly as a third party would take them.
 export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
-read -ra flags <<<"$(pkg-config --cflags --libs ksv-rastenc32 ksv-dibops32 ksv-wmkdraw32 ksvclient)"
+read -ra flags <<<"$(pkg-config --cflags --libs ksv-rastenc32 ksv-dibops32 ksv-wmkdraw32 ksv-win32 ksvclient)"
 "$cc" -std=c99 -Wall -Wextra -Wpedantic -Werror -o "$work/outside_client" \
     "$here/outside_client.c" "${flags[@]}" -Wl,-rpath,"$prefix/lib"
 

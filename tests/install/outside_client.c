@@ -1,7 +1,8 @@
 /* A third party's C program against the installed libraries (built through
- * pkg-config): encodes a line pair, blits a band and, given a port name,
- * adds a network port, opens the port and reads its printer status from a
- * running ksvmgr. Exits 0 when every check holds.
+ * pkg-config): encodes a line pair, blits a band, draws a watermark onto its
+ * own pixels and, given a port name, adds a network port, opens the port and
+ * reads its printer status from a running ksvmgr. Exits 0 when every check
+ * holds.
  *   outside_client [PORT EXPECTED_STATUS NETWORK_ADDRESS] */
 #include <stdio.h>
 #include <stdlib.h>
@@ -9,7 +10,9 @@
 
 #include <ksv/dibops32.h>
 #include <ksv/ksvclient.h>
+#include <ksv/ksvwin32.h>
 #include <ksv/rastenc32.h>
+#include <ksv/wmkdraw32.h>
 
 static int failures;
 
@@ -80,6 +83,34 @@ static void blit_band(void) {
     check(inside[0] == 0 && inside[1] == 0 && inside[2] == 255, "blitted pixel is red");
     check(bits[0] == 0 && bits[1] == 0 && bits[2] == 0, "pixel outside stays black");
     check(bits[(5 * w + 7) * 3 + 2] == 0, "pixel below stays black");
+}
+
+/* Grey text in page mode onto the program's own white page: some pixels
+ * change, and the drawn size is reported. */
+static void watermark(void) {
+    enum { w = 200, h = 100, stride = w * 3 };
+    static uint8_t page[h][stride];
+    WMK_INFO info;
+    int32_t result = 0;
+    int changed = 0, y, x;
+    memset(page, 0xFF, sizeof page);
+    memset(&info, 0, sizeof info);
+    info.size = 30;
+    info.color = 0x808080u;
+    info.font.lfCharSet = 128;
+    strcpy(info.font.lfFaceName, "IPAexGothic");
+    strcpy(info.text, "C99");
+    const uint32_t dc = KsvCreateBufferDC(&page[0][0], w, h, stride);
+    check(dc != 0, "buffer device context");
+    check(WMK_Draw32(dc, &info, 100, &result) == 1 && result != 0, "watermark drawn");
+    check(KsvDeleteBufferDC(dc) == 1, "buffer device context deleted");
+    for (y = 0; y < h; ++y) {
+        for (x = 0; x < stride; ++x) {
+            changed += page[y][x] != 0xFF;
+        }
+    }
+    check(changed > 0, "watermark pixels on the page");
+    check(KsvCreateBufferDC(&page[0][0], w, h, w) == 0, "a stride shorter than a row is refused");
 }
 
 /* One named mapping for a request, created before the message and read after. */
@@ -163,6 +194,7 @@ static void talk_to_service(const char* port, uint32_t expected, const char* add
 int main(int argc, char** argv) {
     encode_line_pair();
     blit_band();
+    watermark();
     if (argc == 4) {
         talk_to_service(argv[1], (uint32_t)strtoul(argv[2], NULL, 0), argv[3]);
     }

@@ -211,6 +211,8 @@ struct Component {
 const std::vector<Component>& Components() {
     static const std::vector<Component> components = {
         {"include/ksv/", {"ksv/"}},
+        // The shared layer's public header takes the calling convention.
+        {"platform/ksvwin32/", {"platform/", "ksv/winapi.h"}},
         {"platform/", {}},
         {"rastenc/", {"platform/", "ksv/layout.h", "ksv/winapi.h"}},
         {"dibops/", {"platform/", "ksv/layout.h", "ksv/winapi.h"}},

@@ -1,9 +1,9 @@
 // A third party's C++ program against the installed ksv package: every
-// encoder's stream within its bound, an arc, a brush blitted with a source, and the
-// client calls answering "no service" while none runs. Exits 0 when every
-// check holds.
+// encoder's stream within its bound, an arc, a band copied, and a watermark
+// drawn onto the program's own pixels. Exits 0 when every check holds.
 #include <ksv/dibops32.h>
 #include <ksv/ksvclient.h>
+#include <ksv/ksvwin32.h>
 #include <ksv/rastenc32.h>
 #include <ksv/wmkdraw32.h>
 
@@ -84,13 +84,37 @@ void copy_band() {
     check(dest[(1 * w + 7) * 3] == 0 && dest[(3 * w + 4) * 3] == 0, "pixels outside untouched");
 }
 
-void watermark_record() {
+// Black text in box mode onto the program's own white page: pixels darken
+// inside the box, none outside it.
+void watermark() {
+    constexpr int width = 300, height = 120, stride = width * 3 + 4;
+    std::vector<uint8_t> page(static_cast<size_t>(stride) * height, 0xFF);
+    const uint32_t dc = KsvCreateBufferDC(page.data(), width, height, stride);
+    check(dc != 0, "buffer device context");
     WMK_INFO info{};
     info.placeMode = WMK_PLACE_BOX;
-    std::strcpy(info.text, "DRAFT");
-    int32_t result = -1;
-    // No device context: nothing is drawn, and the call still answers 1.
-    check(WMK_Draw32(0, &info, 600, &result) == 1 && result == 0, "watermark without a DC");
+    info.size = 40;
+    info.boxX = 10;
+    info.boxY = 10;
+    info.boxWidth = 140;
+    info.boxHeight = 100;
+    info.font.lfCharSet = 128;
+    std::strcpy(info.font.lfFaceName, "IPAexGothic");
+    std::strcpy(info.text, "KSV");
+    int32_t result = 0;
+    check(WMK_Draw32(dc, &info, 100, &result) == 1 && result != 0, "watermark drawn");
+    check(KsvDeleteBufferDC(dc) == 1, "buffer device context deleted");
+    int inside = 0, outside = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool changed = page[static_cast<size_t>(y) * stride + x * 3] != 0xFF;
+            const bool inBox = x >= 10 && x < 150 && y >= 10 && y < 110;
+            (inBox ? inside : outside) += changed ? 1 : 0;
+        }
+    }
+    check(inside > 100, "text inside the box");
+    check(outside == 0, "nothing outside the box");
+    check(page[static_cast<size_t>(stride) * height - 1] == 0xFF, "row padding untouched");
 }
 
 }  // namespace
@@ -99,7 +123,7 @@ int main() {
     encoders();
     arc();
     copy_band();
-    watermark_record();
+    watermark();
     if (failures == 0) {
         std::printf("outside_cxx: all checks hold\n");
     }

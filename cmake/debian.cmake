@@ -19,7 +19,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(ksv_deb_version "${PROJECT_VERSION}")
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME libksv1)
 set(CPACK_DEBIAN_RUNTIME_DESCRIPTION
-    "${PROJECT_DESCRIPTION}: shared libraries\n The raster-line encoders, the DIB raster operations, the watermark\n library and the client library of the printer status service.")
+    "${PROJECT_DESCRIPTION}: shared libraries\n The raster-line encoders, the DIB raster operations, the watermark\n library with the kernel and GDI layer it draws through, and the client\n library of the printer status service.")
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libksv-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "libksv1 (= ${ksv_deb_version})")

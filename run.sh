@@ -16,7 +16,7 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config binutils
           libgtest-dev libgmock-dev libbenchmark-dev
           libcairo2-dev libfreetype-dev libfontconfig-dev libpng-dev
           fonts-ipaexfont-gothic fonts-ipaexfont-mincho fonts-dejavu-core
-          zlib1g-dev libcharls-dev libpixman-1-dev
+          zlib1g-dev libcharls-dev libpixman-1-dev scdoc dpkg-dev file
           cups cups-daemon cups-client cups-ipp-utils libcups2-dev)
 
 ensure_packages() {
@@ -61,26 +61,20 @@ ensure_win32_packages() {
 
 jobs=$(nproc)
 
-# configure DIR [cmake arguments...]: configures once, then builds incrementally.
+# build PRESET: configures build/PRESET from CMakePresets.json once, then
+# builds incrementally.
 build() {
-    local dir=$1
-    shift
-    if [[ ! -f $dir/build.ninja ]]; then
-        cmake -S "$top" -B "$dir" -G Ninja "$@" >/dev/null
+    local preset=$1
+    if [[ ! -f build/$preset/build.ninja ]]; then
+        cmake --preset "$preset" >/dev/null
     fi
-    cmake --build "$dir" -j "$jobs"
+    cmake --build "build/$preset" -j "$jobs"
 }
 
-build_plain() { build build/plain -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc; }
-build_sanitize() {
-    build build/sanitize -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 -DKSV_SANITIZE=ON \
-        -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
-}
-build_win32() {
-    build build/win32 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchain-mingw32.cmake"
-}
-build_release() { build build/release -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc; }
+build_plain() { build plain; }
+build_sanitize() { build sanitize; }
+build_win32() { build win32; }
+build_release() { build release; }
 
 # run_tests DIR LOG: runs CTest in DIR, keeps its output in LOG.
 run_tests() {

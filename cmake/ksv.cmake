@@ -1,10 +1,14 @@
 # Project-wide build rules: warnings, sanitizers, library exports and tests.
+# KSV_WERROR and the project version come from the top CMakeLists.txt.
 
 include(GoogleTest)
 
 option(KSV_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 
-add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wundef -Werror)
+add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wundef)
+if(KSV_WERROR)
+    add_compile_options(-Werror)
+endif()
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     # g++ 12 at -O3 reports overlaps and overflows inside std::string and
     # std::vector's own copies that cannot happen. The optimised (benchmark)
@@ -72,7 +76,8 @@ function(ksv_export_library name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
     set_target_properties(${name} PROPERTIES
         CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
-        LINK_DEPENDS ${script})
+        LINK_DEPENDS ${script}
+        VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
     target_link_options(${name} PRIVATE -Wl,--version-script=${script} -Wl,--no-undefined)
     if(KSV_SANITIZE)
         # The sanitizer runtime lives in the program that loads the library.
@@ -90,9 +95,13 @@ endfunction()
 # - NAME: the shared library of ksv_export_library, the same code with the
 #   DLL start-up, exporting exactly the EXPORTS names. They are defined in
 #   the folder's exports.cpp, the one file compiled with default visibility.
-# Both libraries link LIBS.
+# Both libraries link LIBS; the shared one links SHARED_LIBS instead when
+# given (the shared platform layer in place of its static parts).
 function(ksv_deliverable name)
-    cmake_parse_arguments(ARG "" "" "EXPORTS;SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "EXPORTS;SOURCES;LIBS;SHARED_LIBS" ${ARGN})
+    if(NOT ARG_SHARED_LIBS)
+        set(ARG_SHARED_LIBS ${ARG_LIBS})
+    endif()
     set(sources)
     foreach(folder ${ARG_SOURCES})
         get_filename_component(folder ${folder} ABSOLUTE)
@@ -108,7 +117,9 @@ function(ksv_deliverable name)
     set(objects ${name}_objects)
     add_library(${objects} OBJECT ${sources})
     target_include_directories(${objects} PUBLIC ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${objects} PUBLIC ${ARG_LIBS})
+    # The public header takes its layout checks and calling convention from
+    # the contract's headers.
+    target_link_libraries(${objects} PUBLIC ksv_contract ${ARG_LIBS})
     set_target_properties(${objects} PROPERTIES
         CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
     # Functions start on cache lines, so that the speed of a hot loop does not
@@ -118,11 +129,12 @@ function(ksv_deliverable name)
     string(REGEX REPLACE "32$" "" stem ${name})
     add_library(ksv_${stem} STATIC $<TARGET_OBJECTS:${objects}>)
     target_include_directories(ksv_${stem} PUBLIC ${PROJECT_SOURCE_DIR})
-    target_link_libraries(ksv_${stem} PUBLIC ${ARG_LIBS})
+    target_link_libraries(ksv_${stem} PUBLIC ksv_contract ${ARG_LIBS})
 
     ksv_export_library(${name} EXPORTS ${ARG_EXPORTS}
                        SOURCES $<TARGET_OBJECTS:${objects}> $<TARGET_OBJECTS:ksv_dll_startup>
-                       LIBS ${ARG_LIBS})
+                       LIBS ${ARG_SHARED_LIBS})
+    target_link_libraries(${name} PUBLIC ksv_contract)
 endfunction()
 
 # One GoogleTest program per *_test.cpp of the current folder, each linked

@@ -5,6 +5,7 @@
 #include "dibops/spans.h"
 #include "dibops/stretch.h"
 #include "dibops/text.h"
+#include "platform/win32.h"
 
 // Required records that are missing end a call as an unsupported
 // destination does: nothing is touched.

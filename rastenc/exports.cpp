@@ -1,5 +1,6 @@
 // The ten exports of rastenc32, each forwarding to its encoder in the tier
 // chosen for the process or to its curve converter. Contracts in rastenc32.h.
+#include "platform/win32.h"
 #include "rastenc/curves.h"
 #include "rastenc/encoder_tiers.h"
 #include "rastenc/rastenc32.h"

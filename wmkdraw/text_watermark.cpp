@@ -1,6 +1,8 @@
 // The text renderer: clip, font, measure, place, draw the path and the frame.
 #include "wmkdraw/text_watermark.h"
 
+#include <cstring>
+
 #include "platform/win32.h"
 #include "wmkdraw/box_clip.h"
 #include "wmkdraw/frames.h"
@@ -15,7 +17,9 @@ inline constexpr BYTE kOutputPrecisionTrueType = 4;
 }  // namespace
 
 LOGFONTA watermark_font(const WMK_INFO& info, uint16_t resolution) {
-    LOGFONTA font = info.font;
+    LOGFONTA font;
+    static_assert(sizeof font == sizeof info.font);
+    std::memcpy(&font, &info.font, sizeof font);
     INT height = MulDiv(info.size, resolution, 72);
     font.lfHeight = height == 0 ? -1 : -height;
     font.lfWidth = 0;

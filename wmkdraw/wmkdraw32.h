@@ -1,80 +1,130 @@
-// The watermark record and the one drawing operation of libwmkdraw32.
-#pragma once
+/* The watermark record and the one drawing operation of libwmkdraw32.
+ * C99 and C++ alike; installed as <ksv/wmkdraw32.h>. */
+#ifndef KSV_WMKDRAW32_H
+#define KSV_WMKDRAW32_H
 
-#include <cstddef>
-#include <cstdint>
+#include <stdint.h>
 
-#include "platform/win32.h"
+#include "ksv/layout.h"
+#include "ksv/winapi.h"
 
-// `placeMode`: box mode places the watermark inside the box and clips to it;
-// every other value is page mode.
-inline constexpr BYTE kPlaceBox = 1;
-// `drawFlags`: bit 7 selects the bitmap watermark; any other bit asks for
-// opaque drawing (text: copy instead of AND; bitmap: copy unless exactly 0x80).
-inline constexpr BYTE kDrawBitmap = 0x80;
-// `frameStyle`.
-inline constexpr BYTE kFrameNone = 0;
-inline constexpr BYTE kFrameRect = 1;
-inline constexpr BYTE kFrameCircle = 2;
-inline constexpr BYTE kFrameOutline = 3;
-// `fontStyle`.
-inline constexpr BYTE kFontBold = 0x01;
-inline constexpr BYTE kFontItalic = 0x02;
+/* `placeMode`: box mode places the watermark inside the box and clips to it;
+ * every other value is page mode. */
+#define WMK_PLACE_BOX 1u
+/* `drawFlags`: bit 7 selects the bitmap watermark; any other bit asks for
+ * opaque drawing (text: copy instead of AND; bitmap: copy unless exactly 0x80). */
+#define WMK_DRAW_BITMAP 0x80u
+/* `frameStyle`. */
+#define WMK_FRAME_NONE 0u
+#define WMK_FRAME_RECT 1u
+#define WMK_FRAME_CIRCLE 2u
+#define WMK_FRAME_OUTLINE 3u
+/* `fontStyle`. */
+#define WMK_FONT_BOLD 0x01u
+#define WMK_FONT_ITALIC 0x02u
 
-inline constexpr size_t kWmkTextBytes = 200;
+#define WMK_TEXT_BYTES 200u
+#define WMK_FACE_BYTES 32u
 
-// The watermark record as the library receives it (the bridge widens the
-// 16-bit caller's form into this one).
 #pragma pack(push, 1)
-struct WMK_INFO {
-    BYTE reserved0;
-    BYTE placeMode;
-    BYTE drawFlags;
-    BYTE frameStyle;
-    BYTE align;  // box mode: 0 centre, 1..3 top left/centre/right, 4..6 bottom
-    BYTE anchor;
-    int16_t angle;  // degrees, counter-clockwise
-    BYTE reserved8[2];
-    BYTE fontStyle;
-    BYTE reserved11;
-    WORD size;  // text: points; bitmap: percent
-    BYTE gap14[2];
-    COLORREF color;
-    LONG boxX;
-    LONG boxY;
-    LONG boxWidth;
-    LONG boxHeight;
-    LOGFONTA font;
-    CHAR text[kWmkTextBytes];  // text, or a bitmap file name; NUL-terminated when shorter
-};
+
+/* The font description, byte for byte the system's logical font record. */
+typedef struct WMK_LOGFONT {
+    int32_t lfHeight;
+    int32_t lfWidth;
+    int32_t lfEscapement;
+    int32_t lfOrientation;
+    int32_t lfWeight;
+    uint8_t lfItalic;
+    uint8_t lfUnderline;
+    uint8_t lfStrikeOut;
+    uint8_t lfCharSet;
+    uint8_t lfOutPrecision;
+    uint8_t lfClipPrecision;
+    uint8_t lfQuality;
+    uint8_t lfPitchAndFamily;
+    char lfFaceName[WMK_FACE_BYTES];
+} WMK_LOGFONT;
+
+/* The watermark record as the library receives it (the bridge widens the
+ * 16-bit caller's form into this one). */
+typedef struct WMK_INFO {
+    uint8_t reserved0;
+    uint8_t placeMode;
+    uint8_t drawFlags;
+    uint8_t frameStyle;
+    uint8_t align; /* box mode: 0 centre, 1..3 top left/centre/right, 4..6 bottom */
+    uint8_t anchor;
+    int16_t angle; /* degrees, counter-clockwise */
+    uint8_t reserved8[2];
+    uint8_t fontStyle;
+    uint8_t reserved11;
+    uint16_t size; /* text: points; bitmap: percent */
+    uint8_t gap14[2];
+    uint32_t color; /* 0x00BBGGRR */
+    int32_t boxX;
+    int32_t boxY;
+    int32_t boxWidth;
+    int32_t boxHeight;
+    WMK_LOGFONT font;
+    char text[WMK_TEXT_BYTES]; /* text, or a bitmap file name; NUL-terminated when shorter */
+} WMK_INFO;
+
 #pragma pack(pop)
 
-static_assert(sizeof(WMK_INFO) == 296);
-static_assert(offsetof(WMK_INFO, reserved0) == 0);
-static_assert(offsetof(WMK_INFO, placeMode) == 1);
-static_assert(offsetof(WMK_INFO, drawFlags) == 2);
-static_assert(offsetof(WMK_INFO, frameStyle) == 3);
-static_assert(offsetof(WMK_INFO, align) == 4);
-static_assert(offsetof(WMK_INFO, anchor) == 5);
-static_assert(offsetof(WMK_INFO, angle) == 6);
-static_assert(offsetof(WMK_INFO, reserved8) == 8);
-static_assert(offsetof(WMK_INFO, fontStyle) == 10);
-static_assert(offsetof(WMK_INFO, reserved11) == 11);
-static_assert(offsetof(WMK_INFO, size) == 12);
-static_assert(offsetof(WMK_INFO, gap14) == 14);
-static_assert(offsetof(WMK_INFO, color) == 16);
-static_assert(offsetof(WMK_INFO, boxX) == 20);
-static_assert(offsetof(WMK_INFO, boxY) == 24);
-static_assert(offsetof(WMK_INFO, boxWidth) == 28);
-static_assert(offsetof(WMK_INFO, boxHeight) == 32);
-static_assert(offsetof(WMK_INFO, font) == 36);
-static_assert(offsetof(WMK_INFO, text) == 96);
+KSV_ASSERT_SIZE(WMK_LOGFONT, 60);
+KSV_ASSERT_OFFSET(WMK_LOGFONT, lfWeight, 16);
+KSV_ASSERT_OFFSET(WMK_LOGFONT, lfItalic, 20);
+KSV_ASSERT_OFFSET(WMK_LOGFONT, lfPitchAndFamily, 27);
+KSV_ASSERT_OFFSET(WMK_LOGFONT, lfFaceName, 28);
+KSV_ASSERT_SIZE(WMK_INFO, 296);
+KSV_ASSERT_OFFSET(WMK_INFO, reserved0, 0);
+KSV_ASSERT_OFFSET(WMK_INFO, placeMode, 1);
+KSV_ASSERT_OFFSET(WMK_INFO, drawFlags, 2);
+KSV_ASSERT_OFFSET(WMK_INFO, frameStyle, 3);
+KSV_ASSERT_OFFSET(WMK_INFO, align, 4);
+KSV_ASSERT_OFFSET(WMK_INFO, anchor, 5);
+KSV_ASSERT_OFFSET(WMK_INFO, angle, 6);
+KSV_ASSERT_OFFSET(WMK_INFO, reserved8, 8);
+KSV_ASSERT_OFFSET(WMK_INFO, fontStyle, 10);
+KSV_ASSERT_OFFSET(WMK_INFO, reserved11, 11);
+KSV_ASSERT_OFFSET(WMK_INFO, size, 12);
+KSV_ASSERT_OFFSET(WMK_INFO, gap14, 14);
+KSV_ASSERT_OFFSET(WMK_INFO, color, 16);
+KSV_ASSERT_OFFSET(WMK_INFO, boxX, 20);
+KSV_ASSERT_OFFSET(WMK_INFO, boxY, 24);
+KSV_ASSERT_OFFSET(WMK_INFO, boxWidth, 28);
+KSV_ASSERT_OFFSET(WMK_INFO, boxHeight, 32);
+KSV_ASSERT_OFFSET(WMK_INFO, font, 36);
+KSV_ASSERT_OFFSET(WMK_INFO, text, 96);
 
-// Draws one watermark onto `hdc`. `resolution` counts only in its low 16
-// bits: dots per inch for text, a scale in percent for a bitmap. Writes the
-// drawn size as (height << 16) | (width & 0xFFFF) to *result, or 0 when
-// nothing was drawn, and always returns 1. The record and *result belong to
-// the caller; the device context's state is saved and restored around the
-// drawing. Not re-entrant across threads (one call at a time).
-extern "C" int32_t WINAPI WMK_Draw32(HDC hdc, const WMK_INFO* info, uint32_t resolution,
-                                     int32_t* result);
+#ifdef __cplusplus
+/* The same values under the names the library's own code uses. */
+constexpr uint8_t kPlaceBox = WMK_PLACE_BOX;
+constexpr uint8_t kDrawBitmap = WMK_DRAW_BITMAP;
+constexpr uint8_t kFrameNone = WMK_FRAME_NONE;
+constexpr uint8_t kFrameRect = WMK_FRAME_RECT;
+constexpr uint8_t kFrameCircle = WMK_FRAME_CIRCLE;
+constexpr uint8_t kFrameOutline = WMK_FRAME_OUTLINE;
+constexpr uint8_t kFontBold = WMK_FONT_BOLD;
+constexpr uint8_t kFontItalic = WMK_FONT_ITALIC;
+constexpr unsigned kWmkTextBytes = WMK_TEXT_BYTES;
+
+extern "C" {
+#endif
+
+/* Draws one watermark onto the device context `hdc` (a handle of the
+ * platform layer's GDI). `resolution` counts only in its low 16 bits: dots
+ * per inch for text, a scale in percent for a bitmap. Writes the drawn size
+ * as (height << 16) | (width & 0xFFFF) to *result, or 0 when nothing was
+ * drawn, and always returns 1. The record and *result belong to the caller;
+ * the device context's state is saved and restored around the drawing. Not
+ * re-entrant across threads (one call at a time). */
+int32_t KSV_WINAPI WMK_Draw32(uint32_t hdc, const WMK_INFO* info, uint32_t resolution,
+                              int32_t* result);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

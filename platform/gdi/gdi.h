@@ -234,6 +234,9 @@ inline constexpr int NULLREGION = 1;
 inline constexpr int SIMPLEREGION = 2;
 inline constexpr int COMPLEXREGION = 3;
 
+// C linkage, as the system exports them: libksvwin32 exports these names.
+extern "C" {
+
 // Device contexts and their state.
 HDC CreateCompatibleDC(HDC hdc);
 BOOL DeleteDC(HDC hdc);
@@ -343,3 +346,5 @@ BOOL StrokeAndFillPath(HDC hdc);
 int StretchDIBits(HDC hdc, int xDest, int yDest, int destWidth, int destHeight, int xSrc, int ySrc,
                   int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info, UINT usage,
                   DWORD rop);
+
+}  // extern "C"

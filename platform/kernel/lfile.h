@@ -14,6 +14,9 @@ inline constexpr int OF_SHARE_DENY_WRITE = 0x0020;
 inline constexpr int OF_SHARE_DENY_READ = 0x0030;
 inline constexpr int OF_SHARE_DENY_NONE = 0x0040;
 
+// C linkage, as the system exports them: libksvwin32 exports these names.
+extern "C" {
+
 // Opens an existing file named by a Windows path; HFILE_ERROR on failure.
 HFILE _lopen(LPCSTR path, int mode);
 // Bytes read (fewer only at the end of the file), or HFILE_ERROR as a UINT.
@@ -23,3 +26,5 @@ UINT _lread(HFILE file, LPVOID buffer, UINT bytes);
 LONG _llseek(HFILE file, LONG offset, int origin);
 // 0, or HFILE_ERROR for a handle that names no open file.
 HFILE _lclose(HFILE file);
+
+}  // extern "C"

@@ -12,6 +12,9 @@ inline constexpr UINT LMEM_FIXED = 0x0000;
 inline constexpr UINT LMEM_ZEROINIT = 0x0040;
 inline constexpr UINT LPTR = LMEM_FIXED | LMEM_ZEROINIT;
 
+// C linkage, as the system exports them: libksvwin32 exports these names.
+extern "C" {
+
 // Blocks are named by handles whatever the flags (a 32-bit handle cannot hold
 // a native pointer); GlobalLock gives the address. 0 on failure.
 HGLOBAL GlobalAlloc(UINT flags, DWORD bytes);
@@ -30,3 +33,5 @@ HLOCAL LocalFree(HLOCAL memory);
 // number * numerator / denominator with a 64-bit intermediate, rounded half
 // away from zero; -1 when the denominator is 0 or the result overflows.
 INT MulDiv(INT number, INT numerator, INT denominator);
+
+}  // extern "C"

@@ -211,10 +211,12 @@ struct Component {
 const std::vector<Component>& Components() {
     static const std::vector<Component> components = {
         {"include/ksv/", {"ksv/"}},
+        // The shared layer's public header takes the calling convention.
+        {"platform/ksvwin32/", {"platform/", "ksv/winapi.h"}},
         {"platform/", {}},
-        {"rastenc/", {"platform/"}},
-        {"dibops/", {"platform/"}},
-        {"wmkdraw/", {"platform/"}},
+        {"rastenc/", {"platform/", "ksv/layout.h", "ksv/winapi.h"}},
+        {"dibops/", {"platform/", "ksv/layout.h", "ksv/winapi.h"}},
+        {"wmkdraw/", {"platform/", "ksv/layout.h", "ksv/winapi.h"}},
         {"lptbidi/", {"platform/"}},
         // The parallel channel speaks through the port library's header.
         {"service/", {"platform/", "ksv/", "lptbidi/lptbidi.h"}},

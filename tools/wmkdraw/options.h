@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/win32.h"
 #include "wmkdraw/wmkdraw32.h"
 
 namespace wmkcli {

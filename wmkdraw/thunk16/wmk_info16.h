@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/win32.h"
 #include "wmkdraw/wmkdraw32.h"
 
 namespace thunk {

@@ -9,6 +9,8 @@ add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wundef -Werror)
 add_compile_options(-msse2 -mfpmath=sse -mstackrealign)
 # windows.h without its rarely used parts and without min/max macros.
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0501)
+# The public headers (include/ksv/) are reached as "ksv/<name>.h" by all.
+include_directories(${PROJECT_SOURCE_DIR}/include)
 
 enable_testing()
 

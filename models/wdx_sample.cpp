@@ -83,7 +83,7 @@ std::string conditions_of(const KsvPrinterStatus& record) {
 // Answers 1 with the text in buffer, or 0 (buffer untouched) when the status
 // is not a list or set status, names no known condition, or the text does
 // not fit.
-extern "C" __attribute__((visibility("default"))) int32_t KSV_STDCALL
+extern "C" __attribute__((visibility("default"))) int32_t KSV_WINAPI
 WdxGetSimpleString(const KsvPrinterStatus* record, char* buffer, uint32_t size) {
     if (record == nullptr || buffer == nullptr) {
         return 0;

@@ -8,6 +8,15 @@
 #include "ksv/layout.h"
 #include "ksv/winapi.h"
 
+/* A device context: the system's handle on Windows, a 32-bit handle of the
+ * platform layer's GDI elsewhere. */
+#if defined(_WIN32)
+#include <windows.h>
+typedef HDC WMK_HDC;
+#else
+typedef uint32_t WMK_HDC;
+#endif
+
 /* `placeMode`: box mode places the watermark inside the box and clips to it;
  * every other value is page mode. */
 #define WMK_PLACE_BOX 1u
@@ -120,7 +129,7 @@ extern "C" {
  * drawn, and always returns 1. The record and *result belong to the caller;
  * the device context's state is saved and restored around the drawing. Not
  * re-entrant across threads (one call at a time). */
-int32_t KSV_WINAPI WMK_Draw32(uint32_t hdc, const WMK_INFO* info, uint32_t resolution,
+int32_t KSV_WINAPI WMK_Draw32(WMK_HDC hdc, const WMK_INFO* info, uint32_t resolution,
                               int32_t* result);
 
 #ifdef __cplusplus

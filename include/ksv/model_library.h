@@ -7,20 +7,12 @@
 #include <stdint.h>
 
 #include "ksv/printer_status.h"
+#include "ksv/winapi.h"
 
 #define KSV_WDX_ENTRY_POINT "WdxGetSimpleString"
 /* The size of the buffer the service passes. */
 #define KSV_WDX_TEXT_BYTES 256u
 
-/* The entry point is stdcall on the 32-bit target; elsewhere the platform
- * has one calling convention. */
-#if defined(_WIN32)
-#define KSV_STDCALL __stdcall
-#elif defined(__i386__)
-#define KSV_STDCALL __attribute__((stdcall))
-#else
-#define KSV_STDCALL
-#endif
 
 #ifdef __cplusplus
 extern "C" {
@@ -29,10 +21,10 @@ extern "C" {
 /* Answers non-zero after writing a NUL-terminated text into buffer (whose
  * first byte is 0 on entry, `size` bytes), 0 when the library has no text
  * for the record. The record is read only and valid for the call. */
-typedef int32_t(KSV_STDCALL* KsvWdxGetSimpleString)(const KsvPrinterStatus* record, char* buffer,
+typedef int32_t(KSV_WINAPI* KsvWdxGetSimpleString)(const KsvPrinterStatus* record, char* buffer,
                                                     uint32_t size);
 
-int32_t KSV_STDCALL WdxGetSimpleString(const KsvPrinterStatus* record, char* buffer, uint32_t size);
+int32_t KSV_WINAPI WdxGetSimpleString(const KsvPrinterStatus* record, char* buffer, uint32_t size);
 
 #ifdef __cplusplus
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-using Encoder = int32_t(WINAPI*)(const uint8_t*, uint16_t, uint8_t*, uint16_t, uint16_t);
+using Encoder = int32_t(KSV_WINAPI*)(const uint8_t*, uint16_t, uint8_t*, uint16_t, uint16_t);
 
 struct Form {
     const char* name;

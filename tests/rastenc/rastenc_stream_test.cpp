@@ -16,7 +16,7 @@
 
 namespace {
 
-using Encoder = int32_t(WINAPI*)(const uint8_t*, uint16_t, uint8_t*, uint16_t, uint16_t);
+using Encoder = int32_t(KSV_WINAPI*)(const uint8_t*, uint16_t, uint8_t*, uint16_t, uint16_t);
 
 enum class Kind { mode1, mode2, ls, nls };
 

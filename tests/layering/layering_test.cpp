@@ -229,6 +229,10 @@ const std::vector<Component>& Components() {
         {"tools/rastenc/", {"tools/rastdec/", "rastenc/rastenc32.h", "platform/"}},
         // The tool checks a bitmap file as the library will read it.
         {"tools/wmkdraw/", {"wmkdraw/wmkdraw32.h", "wmkdraw/bitmap_watermark.h", "platform/"}},
+        // The printing backend is a client of the service and writes through
+        // the port library.
+        {"backend/",
+         {"ksv/", "lptbidi/lptbidi.h", "tools/ksvclient/", "tools/ksvctl/client.h", "platform/"}},
     };
     return components;
 }
@@ -236,7 +240,7 @@ const std::vector<Component>& Components() {
 TEST(TreeLayering, ComponentsIncludeOnlyWhatTheyMayReach) {
     size_t checked = 0;
     for (const std::string folder : {"include", "platform", "rastenc", "dibops", "wmkdraw",
-                                     "lptbidi", "service", "models", "tools"}) {
+                                     "lptbidi", "service", "models", "tools", "backend"}) {
         for (const Include& include : IncludesUnder(folder)) {
             const std::string& target = include.target;
             if (target.find('/') == std::string::npos) {

@@ -92,19 +92,15 @@ template <bool Wide = false, bool OneLine = false, class Code>
     if constexpr (Wide) {
         NlsValues16 sixteen;
         for (; left >= kWideSimdBlocks; left -= kWideSimdBlocks) {
-            // A last line's loop unrolled keeps each pair's previous means in
-            // registers; a line pair's, with twice the values, gains nothing.
             if constexpr (OneLine) {
                 nls_sixteen_pairs(line, sixteen);
-#pragma GCC unroll 16
-                for (unsigned k = 0; k < kWideSimdBlocks; ++k) {
-                    code(nls_values_of(sixteen, k));
-                }
             } else {
                 nls_sixteen_blocks(line, lower, sixteen);
-                for (unsigned k = 0; k < kWideSimdBlocks; ++k) {
-                    code(nls_values_of(sixteen, k));
-                }
+            }
+            // Unrolled, each block's previous means stay in registers.
+#pragma GCC unroll 16
+            for (unsigned k = 0; k < kWideSimdBlocks; ++k) {
+                code(nls_values_of(sixteen, k));
             }
             line += 2 * kPixelBytes * kWideSimdBlocks;
             lower += 2 * kPixelBytes * kWideSimdBlocks;
@@ -115,15 +111,12 @@ template <bool Wide = false, bool OneLine = false, class Code>
         for (; left >= kSimdBlocks; left -= kSimdBlocks) {
             if constexpr (OneLine) {
                 nls_eight_pairs(line, eight);
-#pragma GCC unroll 8
-                for (unsigned k = 0; k < kSimdBlocks; ++k) {
-                    code(nls_values_of(eight, k));
-                }
             } else {
                 nls_eight_blocks(line, lower, eight);
-                for (unsigned k = 0; k < kSimdBlocks; ++k) {
-                    code(nls_values_of(eight, k));
-                }
+            }
+#pragma GCC unroll 8
+            for (unsigned k = 0; k < kSimdBlocks; ++k) {
+                code(nls_values_of(eight, k));
             }
             line += 2 * kPixelBytes * kSimdBlocks;
             lower += 2 * kPixelBytes * kSimdBlocks;

@@ -231,7 +231,7 @@ DIB_PEERS = {
 
 
 def mpix(b):
-    return b.get("Mpix/s") / 1e6 if b and "Mpix/s" in b else None
+    return b.get("Mpix/s") if b and "Mpix/s" in b else None
 
 
 def dib_operations(report, runs):

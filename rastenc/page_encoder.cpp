@@ -17,9 +17,9 @@ struct PageEncoder::Job {
 
 namespace {
 
-// Runs per thread: enough that a slow thread does not hold up the page,
-// few enough that each run is long.
-constexpr size_t kChunksPerThread = 4;
+// Runs per thread: enough that a thread the system preempts does not hold
+// up the page (the others take its share), few enough that each run is long.
+constexpr size_t kChunksPerThread = 16;
 
 void drain(std::atomic<size_t>& next, size_t count, const std::function<void(size_t)>& task) {
     for (size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) {

@@ -321,14 +321,21 @@ def watch_cost(report, runs):
     if not r:
         return
     report.heading("The service's cost against watched ports")
-    idle = next((b for n, b in r.items() if n.startswith("BM_IdleService")), None)
-    if idle:
-        if "error" in idle:
-            report.para(f"Idle service: {idle['error']}")
+    idle_rows = []
+    for name, b in r.items():
+        m = re.match(r"BM_(IdleService|OpenUnwatchedPorts)(?:/network:(\d))?/", name)
+        if not m:
+            continue
+        what = "no port open" if m.group(1) == "IdleService" else \
+            f"32 {'network' if m.group(2) == '1' else 'local'} ports open, none watched"
+        if "error" in b:
+            idle_rows.append([what, b["error"], "", ""])
         else:
-            report.para(f"Idle service, nothing watched: {fmt(idle.get('wakeups_per_s'), 1)} wake-ups/s, "
-                        f"{fmt(idle.get('cpu_ms_per_s'), 3)} ms CPU per s, {fmt(idle.get('rss_kB'))} kB resident "
-                        "(aim: no wake-ups).")
+            idle_rows.append([what, fmt(b.get("wakeups_per_s"), 1), fmt(b.get("cpu_ms_per_s"), 3),
+                              fmt(b.get("rss_kB"))])
+    if idle_rows:
+        report.para("The service watching nothing (aim: no wake-ups):")
+        report.table(["service", "wake-ups/s", "CPU ms per s", "resident kB"], idle_rows)
     points, errors = {}, []
     for name, b in r.items():
         m = re.match(r"BM_WatchedPorts/network:(\d)/interval_ms:(\d+)/ports:(\d+)/", name)

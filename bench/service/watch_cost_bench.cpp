@@ -1,7 +1,8 @@
 // What watching costs the service: its CPU time, resident memory and
 // wake-ups against the number of watched ports (1 to 32), local and network,
 // at 1000 and 100 ms intervals, each port a printersim of its own; and the
-// wake-ups of an idle service watching nothing. Each point starts a fresh
+// wake-ups of an idle service watching nothing, with no port open or with
+// 32 open. Each point starts a fresh
 // ksvmgr and measures it over a fixed window from /proc.
 #include <benchmark/benchmark.h>
 #include <signal.h>
@@ -169,7 +170,10 @@ void measure(benchmark::State& state, bool network, int ports, uint32_t interval
         // first; for the one it knows, the refusal is of no matter.
         ksvctl::AddPort(hwnd, name);
         const LRESULT opened = ksvctl::OpenPort(hwnd, name, handle);
-        const LRESULT watched = opened == 1 ? ksvctl::SetWatch(hwnd, handle, interval) : LRESULT{0};
+        // Interval 0: the port stays open and unwatched.
+        const LRESULT watched = opened != 1     ? LRESULT{0}
+                                : interval == 0 ? LRESULT{1}
+                                                : ksvctl::SetWatch(hwnd, handle, interval);
         if (watched != 1) {
             state.SkipWithError(("cannot watch " + name + ": open " + std::to_string(opened) +
                                  ", setwatch " + std::to_string(watched))
@@ -203,6 +207,11 @@ void BM_IdleService(benchmark::State& state) {
     measure(state, false, 0, 0);
 }
 
+// 32 ports open, none watched: as idle as no port at all.
+void BM_OpenUnwatchedPorts(benchmark::State& state) {
+    measure(state, state.range(0) != 0, kMostPorts, 0);
+}
+
 void points(benchmark::internal::Benchmark* b) {
     for (const int network : {0, 1}) {
         for (const int interval : {1000, 100}) {
@@ -214,6 +223,13 @@ void points(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_IdleService)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenUnwatchedPorts)
+    ->ArgName("network")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WatchedPorts)
     ->ArgNames({"network", "interval_ms", "ports"})
     ->Apply(points)

@@ -1,7 +1,8 @@
 // rastenc: encodes a PNG or PNM image band by band in the printer's
 // compressed forms and reports size, ratio and speed per form. The image is
-// read two rows at a time and every form codes each pair as it comes, so
-// memory does not grow with the image.
+// read a window of rows at a time and every form codes the window's bands on
+// the page encoder's threads as it comes, so memory does not grow with the
+// image.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -47,11 +48,11 @@ struct Run {
     std::string failure;
 };
 
+constexpr unsigned kMostThreads = 1024;
+
 // Rows read and coded at a time: an even number, as many as fit in a
 // budget that keeps the tool's memory small whatever the image, and enough
 // to give every thread several bands.
-constexpr unsigned kMostThreads = 1024;
-
 constexpr size_t kWindowBytes = 2 << 20;
 
 uint32_t window_rows(uint32_t width, uint32_t height) {

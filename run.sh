@@ -4,6 +4,9 @@
 #                    the sanitizer build's once more with KSV_DISABLE=all
 #   ./run.sh demo    build and run the demonstrations in tools/demo/
 #   ./run.sh bench   optimised build, every benchmark in bench/
+#   ./run.sh bench --report
+#                    the same, then build/bench-report/ with report.md,
+#                    report.html and PNG plots of the curves
 #   ./run.sh build   plain build only
 #   ./run.sh win32   32-bit Windows build (mingw-w64) and its tests under Wine;
 #                    `test` runs it too under CI or when mingw-w64 and Wine
@@ -144,11 +147,30 @@ demo)
 bench)
     ensure_packages
     build_release
+    report=
+    if [[ ${2:-} == --report ]]; then
+        packages=(gnuplot-nox python3)
+        ensure_packages
+        report=build/bench-report
+        rm -rf "$report"
+        mkdir -p "$report/json"
+        set -- "$1" "${@:3}"
+    fi
+    load_before=$(cut -d' ' -f1-3 /proc/loadavg)
     for program in build/release/bench/*; do
         [[ -f $program && -x $program ]] || continue
         echo "== $(basename "$program") =="
-        "$program" "${@:2}"
+        if [[ -n $report ]]; then
+            "$program" --benchmark_out="$report/json/$(basename "$program").json" \
+                --benchmark_out_format=json "${@:2}"
+        else
+            "$program" "${@:2}"
+        fi
     done
+    if [[ -n $report ]]; then
+        /usr/bin/python3 bench/report/make_report.py "$report" "$load_before" \
+            "$(cut -d' ' -f1-3 /proc/loadavg)"
+    fi
     ;;
 *)
     echo "usage: $0 test|demo|bench|build|win32" >&2

@@ -131,7 +131,7 @@ struct NlsForm {
                                                     uint16_t width) {
         BitWriter writer = bit_writer_start(out);
         NlsRegisters regs;
-        walk_nls_values<Wide>(
+        walk_nls_values<Wide, true>(
             line, line, width, [&](const NlsValues& values) __attribute__((always_inline)) {
                 code_pair(writer, regs, values);
             });

@@ -82,21 +82,23 @@ inline NlsValues nls_values_of(const NlsValuesLanes<Lanes>& blocks, unsigned k) 
     return {component(0), component(1), component(2)};
 }
 
-// Calls code(values) for every block of a line pair (or, with `lower` equal
-// to `line`, for every pixel pair of one line), in order, as walk_analysed()
-// does for the Mode 1 and 2 analysis.
-template <bool Wide = false, class Code>
+// Calls code(values) for every block of a line pair (or, with OneLine and
+// `lower` equal to `line`, for every pixel pair of one line), in order, as
+// walk_analysed() does for the Mode 1 and 2 analysis.
+template <bool Wide = false, bool OneLine = false, class Code>
 [[gnu::always_inline]] inline void walk_nls_values(const uint8_t* line, const uint8_t* lower,
                                                    uint16_t width, Code&& code) {
     uint32_t left = pair_block_count(width);
     if constexpr (Wide) {
         NlsValues16 sixteen;
         for (; left >= kWideSimdBlocks; left -= kWideSimdBlocks) {
-            if (lower == line) {
+            if constexpr (OneLine) {
                 nls_sixteen_pairs(line, sixteen);
             } else {
                 nls_sixteen_blocks(line, lower, sixteen);
             }
+            // Unrolled, each block's previous means stay in registers.
+#pragma GCC unroll 16
             for (unsigned k = 0; k < kWideSimdBlocks; ++k) {
                 code(nls_values_of(sixteen, k));
             }
@@ -107,11 +109,12 @@ template <bool Wide = false, class Code>
     if (left >= kSimdBlocks && simd_analysis_available()) {
         NlsValues8 eight;
         for (; left >= kSimdBlocks; left -= kSimdBlocks) {
-            if (lower == line) {
+            if constexpr (OneLine) {
                 nls_eight_pairs(line, eight);
             } else {
                 nls_eight_blocks(line, lower, eight);
             }
+#pragma GCC unroll 8
             for (unsigned k = 0; k < kSimdBlocks; ++k) {
                 code(nls_values_of(eight, k));
             }

@@ -6,17 +6,17 @@
 #include <charls/charls.h>
 #include <zlib.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "bench/rastenc/encoder_inputs.h"
 #include "rastenc/rastenc32.h"
 
 namespace {
+
+using namespace rastenc_bench;
 
 constexpr uint16_t kWidth = 4960;
 constexpr size_t kLineBytes = 3 * kWidth;
@@ -25,59 +25,12 @@ constexpr size_t kPairBytes = 2 * kLineBytes;
 // level caches between iterations.
 constexpr size_t kPairs = 64;
 
-enum class Content { photo, office, noise };
-
-// kPairs line pairs, one after another (the second line of a pair at
-// +kLineBytes).
-std::vector<uint8_t> make_lines(Content content) {
-    std::vector<uint8_t> v(kPairs * kPairBytes, 255);
-    std::mt19937 rng(2024);
-    std::uniform_int_distribution<int> byte(0, 255), grain(-5, 5);
-    const size_t rows = 2 * kPairs;
-    for (size_t y = 0; y < rows; ++y) {
-        uint8_t* row = v.data() + y * kLineBytes;
-        for (size_t x = 0; x < kWidth; ++x) {
-            uint8_t* p = row + 3 * x;
-            switch (content) {
-                case Content::photo: {
-                    const int r = static_cast<int>(x * 255 / kWidth), g = static_cast<int>(y * 2);
-                    const int b = 128 + static_cast<int>(std::lround(60 * std::sin(x / 300.0)));
-                    p[0] = static_cast<uint8_t>(std::clamp(r + grain(rng), 0, 255));
-                    p[1] = static_cast<uint8_t>(std::clamp(g + grain(rng), 0, 255));
-                    p[2] = static_cast<uint8_t>(std::clamp(b + grain(rng), 0, 255));
-                    break;
-                }
-                case Content::office: {
-                    // Black text strokes on white, with a flat coloured box.
-                    const bool box = x > 3000 && x < 4200 && y % 64 < 40;
-                    const bool stroke =
-                        x > 300 && x < 2800 && (x / 3 + y / 4) % 7 == 0 && (x / 48) % 5 != 4;
-                    if (box) {
-                        p[0] = 30, p[1] = 80, p[2] = 190;
-                    } else if (stroke) {
-                        p[0] = p[1] = p[2] = 15;
-                    }
-                    break;
-                }
-                case Content::noise:
-                    p[0] = static_cast<uint8_t>(byte(rng));
-                    p[1] = static_cast<uint8_t>(byte(rng));
-                    p[2] = static_cast<uint8_t>(byte(rng));
-                    break;
-            }
-        }
-    }
-    return v;
-}
-
 const std::vector<uint8_t>& lines_of(Content content) {
-    static const std::vector<uint8_t> photo = make_lines(Content::photo);
-    static const std::vector<uint8_t> office = make_lines(Content::office);
-    static const std::vector<uint8_t> noise = make_lines(Content::noise);
+    static const std::vector<uint8_t> photo = make_rows(Content::photo, kWidth, 2 * kPairs);
+    static const std::vector<uint8_t> office = make_rows(Content::office, kWidth, 2 * kPairs);
+    static const std::vector<uint8_t> noise = make_rows(Content::noise, kWidth, 2 * kPairs);
     return content == Content::photo ? photo : content == Content::office ? office : noise;
 }
-
-using Encoder = int32_t (*)(const uint8_t*, uint16_t, uint8_t*, uint16_t, uint16_t);
 
 void run_encoder(benchmark::State& state, Encoder encode, bool twoLine, Content content) {
     const std::vector<uint8_t>& lines = lines_of(content);
@@ -142,24 +95,6 @@ void run_memcpy(benchmark::State& state, Content content) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(consumed));
 }
-
-struct EncoderRow {
-    const char* name;
-    Encoder encode;
-    bool twoLine;
-};
-
-const EncoderRow kEncoders[] = {
-    {"Mode1", CwacsMode1Encode, true}, {"Mode1LastLine", CwacsMode1EncodeLastLine, false},
-    {"Mode2", CwacsMode2Encode, true}, {"Mode2LastLine", CwacsMode2EncodeLastLine, false},
-    {"Ls", CwacsLsEncode, true},       {"LsLastLine", CwacsLsEncodeLastLine, false},
-    {"Nls", CwacsNlsEncode, true},     {"NlsLastLine", CwacsNlsEncodeLastLine, false},
-};
-
-const struct {
-    const char* name;
-    Content content;
-} kContents[] = {{"photo", Content::photo}, {"office", Content::office}, {"noise", Content::noise}};
 
 int register_all() {
     for (const auto& c : kContents) {

@@ -2,7 +2,8 @@
 // included; geterror with a kept mapping and seterror, which has none, to
 // show the service's and the message layer's own shares) against a plain
 // Unix-socket echo of the same message size, with 1 and 16 concurrent
-// clients. Counters: median and 99th percentile in µs.
+// clients, and against the number of client processes from 1 to 64.
+// Counters: median and 99th percentile in µs.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <signal.h>
@@ -187,14 +188,14 @@ void BM_GetErrorKeptMapping(benchmark::State& state) {
     });
 }
 
-// 16 client processes, as the service's clients are, rather than threads of
-// one process (which share one address space and contend on mapping it).
-// Each measures its own requests into a shared table.
+// `kClients` client processes, as the service's clients are, rather than
+// threads of one process (which share one address space and contend on
+// mapping it), `kRequests` requests each. Each measures its own requests
+// into a shared table.
 template <typename Request>
-void measure_processes(benchmark::State& state, Request request) {
-    constexpr size_t kClients = 16;
-    constexpr size_t kRequests = 1000;
-    constexpr size_t kBytes = kClients * kRequests * sizeof(double);
+void measure_processes(benchmark::State& state, Request request, size_t kClients = 16,
+                       size_t kRequests = 1000) {
+    const size_t kBytes = kClients * kRequests * sizeof(double);
     void* shared = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (shared == MAP_FAILED) {
         state.SkipWithError("no shared table");
@@ -261,6 +262,54 @@ void BM_UnixSocketEchoProcesses(benchmark::State& state) {
     });
 }
 
+// Round trip against the number of client processes, 1 to 64: the curve.
+// Fewer requests each for many clients, so that every point takes about
+// the same time.
+constexpr size_t kCurveRequests = 16000;
+
+size_t curve_requests(size_t clients) {
+    return std::max<size_t>(250, kCurveRequests / clients);
+}
+
+void BM_GetErrorClients(benchmark::State& state) {
+    HWND hwnd = service().hwnd;
+    const auto clients = static_cast<size_t>(state.range(0));
+    measure_processes(
+        state,
+        [hwnd] {
+            uint32_t code = 0;
+            return ksvctl::GetError(hwnd, 0, code) == 1;
+        },
+        clients, curve_requests(clients));
+}
+
+void BM_GetPortInfoClients(benchmark::State& state) {
+    HWND hwnd = service().hwnd;
+    const auto clients = static_cast<size_t>(state.range(0));
+    measure_processes(
+        state,
+        [hwnd] {
+            std::vector<uint8_t> context;
+            return ksvctl::GetPortInfo(hwnd, 0, context) == 1;
+        },
+        clients, curve_requests(clients));
+}
+
+void BM_UnixSocketEchoClients(benchmark::State& state) {
+    const Echo& e = echo();
+    const auto clients = static_cast<size_t>(state.range(0));
+    measure_processes(
+        state,
+        [&e] {
+            static int fd = e.connect_client();
+            char request[kRequestBytes] = {};
+            char reply[kReplyBytes];
+            return send(fd, request, sizeof request, MSG_NOSIGNAL) == sizeof request &&
+                   recv(fd, reply, sizeof reply, MSG_WAITALL) == sizeof reply;
+        },
+        clients, curve_requests(clients));
+}
+
 // A request without mappings: what the message layer adds to the echo.
 void BM_SetError(benchmark::State& state) {
     HWND hwnd = service().hwnd;
@@ -290,6 +339,9 @@ BENCHMARK(BM_SetError)->Threads(1)->Threads(16)->UseRealTime();
 BENCHMARK(BM_UnixSocketEchoProcesses)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_GetErrorProcesses)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_GetPortInfoProcesses)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_UnixSocketEchoClients)->RangeMultiplier(2)->Range(1, 64)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_GetErrorClients)->RangeMultiplier(2)->Range(1, 64)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_GetPortInfoClients)->RangeMultiplier(2)->Range(1, 64)->Iterations(1)->UseRealTime();
 
 }  // namespace
 

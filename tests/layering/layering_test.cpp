@@ -226,7 +226,9 @@ const std::vector<Component>& Components() {
         {"tools/printersim/", {"lptbidi/sim_protocol.h", "platform/", "ksv/"}},
         // The code tables define the stream the decoder reads.
         {"tools/rastdec/", {"rastenc/rastenc32.h", "rastenc/tables/"}},
-        {"tools/rastenc/", {"tools/rastdec/", "rastenc/rastenc32.h", "platform/"}},
+        // The tool codes pages through the library's page encoder.
+        {"tools/rastenc/",
+         {"tools/rastdec/", "rastenc/rastenc32.h", "rastenc/page_encoder.h", "platform/"}},
         // The tool checks a bitmap file as the library will read it.
         {"tools/wmkdraw/", {"wmkdraw/wmkdraw32.h", "wmkdraw/bitmap_watermark.h", "platform/"}},
         // The printing backend is a client of the service and writes through

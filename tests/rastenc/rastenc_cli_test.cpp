@@ -83,6 +83,39 @@ TEST_F(RastencTool, WritesTheStreamOfOneForm) {
     }
 }
 
+TEST_F(RastencTool, StreamsAreTheSameOnAnyNumberOfThreads) {
+    // Wide rows and an odd height: several windows of rows, the last one
+    // ending in a last-line band.
+    std::string output;
+    ASSERT_EQ(run("--sample 21845 67 " + path("wide.ppm"), output), 0) << output;
+    auto stream = [&](const char* form, const std::string& threads) {
+        std::string result;
+        EXPECT_EQ(run("--form " + std::string(form) + threads + " --verify --out " + path("out") +
+                          " " + path("wide.ppm"),
+                      result),
+                  0)
+            << result;
+        std::ifstream in(path("out"), std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    for (const char* form : {"mode1", "mode2", "ls", "nls"}) {
+        const std::string serial = stream(form, " --threads 1");
+        ASSERT_FALSE(serial.empty()) << form;
+        EXPECT_TRUE(stream(form, " --threads 3") == serial) << form;
+        EXPECT_TRUE(stream(form, "") == serial) << form;
+    }
+}
+
+TEST_F(RastencTool, RefusesABadThreadCount) {
+    write("black.ppm", std::string("P6\n2 1\n255\n") + std::string(6, '\0'));
+    for (const char* count : {"0", "-1", "x", "2x", "100000"}) {
+        std::string output;
+        EXPECT_EQ(run("--threads " + std::string(count) + " " + path("black.ppm"), output), 2)
+            << count;
+        EXPECT_NE(output.find("--threads must be 1..1024"), std::string::npos) << output;
+    }
+}
+
 TEST_F(RastencTool, RefusesBadFilesClearly) {
     write("wide.ppm", "P6\n21846 1\n255\n" + std::string(3 * 21846, 'x'));
     write("short.ppm", "P6\n10 10\n255\nabc");

@@ -17,34 +17,16 @@ const FormInfo kForms[4] = {
     {"nls", 4, CwacsNlsEncode, CwacsNlsEncodeLastLine, 141, 73},
 };
 
-size_t window_bands(Banding banding, uint32_t row, uint32_t rows, Band out[2]) {
-    if (banding == Banding::lines) {
-        for (uint32_t r = 0; r < rows; ++r) {
-            out[r] = {row + r, false};
-        }
-        return rows;
+rastenc::PageBanding page_banding(const FormInfo& form, Banding banding) {
+    switch (banding) {
+        case Banding::pairs:
+            return {form.pair, nullptr, form.pairBits};
+        case Banding::lines:
+            return {nullptr, form.last, form.lastBits};
+        case Banding::page:
+            break;
     }
-    if (rows == 2) {
-        out[0] = {row, true};
-        return 1;
-    }
-    if (banding == Banding::page) {
-        out[0] = {row, false};
-        return 1;
-    }
-    return 0;
-}
-
-size_t band_capacity(uint32_t width, const FormInfo& form) {
-    return 4 * ((rastdec::block_count(static_cast<uint16_t>(width)) * form.pairBits + 31) / 32);
-}
-
-size_t encode_band(const FormInfo& form, const Band& band, const uint8_t* lines, uint32_t width,
-                   uint8_t* out) {
-    const auto stride = static_cast<uint16_t>(3 * width);
-    const int32_t n =
-        (band.pair ? form.pair : form.last)(lines, stride, out, 0, static_cast<uint16_t>(width));
-    return static_cast<size_t>(n);
+    return {form.pair, form.last, form.pairBits};
 }
 
 bool verify_band(const FormInfo& form, const Band& band, const uint8_t* lines, uint32_t width,

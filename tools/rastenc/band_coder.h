@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "rastenc/page_encoder.h"
+
 namespace rastenc_tool {
 
 using Encoder = int32_t (*)(const uint8_t*, uint16_t, uint8_t*, uint16_t, uint16_t);
@@ -32,19 +34,8 @@ struct Band {
     bool pair;     // two rows, else one
 };
 
-// The bands `banding` cuts from the window of `rows` rows (1 or 2) that
-// starts at image row `row`, an even row; answers how many it put in `out`.
-// Windows taken two rows at a time from row 0 give every band of the image
-// in order.
-size_t window_bands(Banding banding, uint32_t row, uint32_t rows, Band out[2]);
-
-// Room one band of `form` may need for lines of `width` pixels.
-size_t band_capacity(uint32_t width, const FormInfo& form);
-
-// Encodes `band`, whose first row is at `lines` (the next row 3 * width
-// bytes on), into `out` of band_capacity() bytes; answers the stream size.
-size_t encode_band(const FormInfo& form, const Band& band, const uint8_t* lines, uint32_t width,
-                   uint8_t* out);
+// How the page encoder cuts rows into bands for `banding` of `form`.
+rastenc::PageBanding page_banding(const FormInfo& form, Banding banding);
 
 // Decodes one band's stream. LS must give back the exact pixels; every
 // stream must hold exactly its blocks and zero padding; for NLS `worst` is

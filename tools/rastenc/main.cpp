@@ -1,7 +1,9 @@
 // rastenc: encodes a PNG or PNM image band by band in the printer's
 // compressed forms and reports size, ratio and speed per form. The image is
-// read two rows at a time and every form codes each pair as it comes, so
-// memory does not grow with the image.
+// read a window of rows at a time and every form codes the window's bands on
+// the page encoder's threads as it comes, so memory does not grow with the
+// image.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 
 #include "platform/output/output_file.h"
 #include "platform/output/standard_output.h"
+#include "rastenc/page_encoder.h"
 #include "tools/rastenc/band_coder.h"
 #include "tools/rastenc/image_source.h"
 #include "tools/rastenc/ppm_writer.h"
@@ -21,13 +24,15 @@ using namespace rastenc_tool;
 
 void usage() {
     std::fputs(
-        "usage: rastenc [--form mode1|mode2|ls|nls|all] [--variants] [--verify] [--out FILE] "
-        "IMAGE\n"
+        "usage: rastenc [--form mode1|mode2|ls|nls|all] [--variants] [--verify] [--out FILE]\n"
+        "               [--threads N] IMAGE\n"
         "       rastenc --sample WIDTH HEIGHT FILE.ppm\n"
         "  IMAGE is a PNG or a binary PNM (P5/P6) of at most 21845 pixels per row.\n"
         "  --variants also measures each form's two-line variant on every row pair and\n"
         "  its last-line variant on every row.\n"
-        "  --out writes the band streams of one form, one after another.\n",
+        "  --out writes the band streams of one form, one after another.\n"
+        "  --threads codes the bands on N threads (default: one per processor); the\n"
+        "  streams are the same for any N.\n",
         stderr);
 }
 
@@ -42,6 +47,18 @@ struct Run {
     int worst = 0;       // NLS pixel error
     std::string failure;
 };
+
+constexpr unsigned kMostThreads = 1024;
+
+// Rows read and coded at a time: an even number, as many as fit in a
+// budget that keeps the tool's memory small whatever the image, and enough
+// to give every thread several bands.
+constexpr size_t kWindowBytes = 2 << 20;
+
+uint32_t window_rows(uint32_t width, uint32_t height) {
+    const size_t fit = kWindowBytes / (3 * size_t{width}) & ~size_t{1};
+    return static_cast<uint32_t>(std::clamp<size_t>(fit, 2, std::max<size_t>(2, height)));
+}
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "rastenc: %s\n", message.c_str());
@@ -72,29 +89,35 @@ int sample(int argc, char** argv) {
 }
 
 // Codes every band of the rows in `window` (`rows` of them from image row
-// `row`) in every run, writing the first run's page stream to `out` when open.
-bool code_window(std::vector<Run>& runs, bool verify, const uint8_t* window, uint32_t width,
-                 uint32_t row, uint32_t rows, std::vector<uint8_t>& stream,
-                 platform::OutputFile* out, std::string& error) {
+// `row`, an even row) in every run, writing the first run's page stream to
+// `out` when open. Windows of an even number of rows, but for the last,
+// give every band of the image in order.
+bool code_window(std::vector<Run>& runs, bool verify, rastenc::PageEncoder& encoder,
+                 const uint8_t* window, uint32_t width, uint32_t row, uint32_t rows,
+                 rastenc::EncodedPage& page, platform::OutputFile* out, std::string& error) {
     using Clock = std::chrono::steady_clock;
     for (Run& run : runs) {
-        Band bands[2];
-        const size_t count = window_bands(run.banding, row, rows, bands);
-        for (size_t i = 0; i < count; ++i) {
-            const uint8_t* lines = window + size_t{bands[i].row - row} * 3 * width;
-            const auto start = Clock::now();
-            const size_t n = encode_band(*run.form, bands[i], lines, width, stream.data());
-            run.seconds += std::chrono::duration<double>(Clock::now() - start).count();
-            run.input += (bands[i].pair ? 6u : 3u) * size_t{width};
-            run.bytes += n;
+        const rastenc::PageBanding banding = page_banding(*run.form, run.banding);
+        const auto start = Clock::now();
+        encoder.encode(banding, window, width, rows, page);
+        run.seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        run.bytes += page.bytes.size();
+        const uint32_t rowsPerBand = banding.pair != nullptr ? 2 : 1;
+        const uint8_t* stream = page.bytes.data();
+        for (size_t i = 0; i < page.bandBytes.size(); ++i) {
+            const uint32_t first = static_cast<uint32_t>(i) * rowsPerBand;
+            const Band band{row + first, rowsPerBand == 2 && first + 1 < rows};
+            run.input += (band.pair ? 6u : 3u) * size_t{width};
             if (verify && run.failure.empty() &&
-                !verify_band(*run.form, bands[i], lines, width, stream.data(), n, run.worst,
-                             run.failure)) {
+                !verify_band(*run.form, band, window + size_t{first} * 3 * width, width, stream,
+                             page.bandBytes[i], run.worst, run.failure)) {
                 run.failure = "FAILED: " + run.failure;
             }
-            if (out != nullptr && &run == &runs.front() && !out->write(stream.data(), n, error)) {
-                return false;
-            }
+            stream += page.bandBytes[i];
+        }
+        if (out != nullptr && &run == &runs.front() &&
+            !out->write(page.bytes.data(), page.bytes.size(), error)) {
+            return false;
         }
     }
     return true;
@@ -126,10 +149,19 @@ int encode(int argc, char** argv) {
     }
     std::string formName = "all", outPath, imagePath;
     bool verify = false, variants = false;
+    unsigned threads = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--form" && i + 1 < argc) {
             formName = argv[++i];
+        } else if (arg == "--threads" && i + 1 < argc) {
+            char* end = nullptr;
+            const unsigned long n = std::strtoul(argv[++i], &end, 10);
+            if (*argv[i] < '0' || *argv[i] > '9' || *end != '\0' || n < 1 || n > kMostThreads) {
+                std::fprintf(stderr, "rastenc: --threads must be 1..%u\n", kMostThreads);
+                return 2;
+            }
+            threads = static_cast<unsigned>(n);
         } else if (arg == "--out" && i + 1 < argc) {
             outPath = argv[++i];
         } else if (arg == "--variants") {
@@ -178,18 +210,16 @@ int encode(int argc, char** argv) {
         return fail(error);
     }
     const uint32_t width = image->width(), height = image->height();
-    std::vector<uint8_t> window(6 * size_t{width});
-    size_t capacity = 0;
-    for (const Run& run : runs) {
-        capacity = std::max(capacity, band_capacity(width, *run.form));
-    }
-    std::vector<uint8_t> stream(capacity);
-    for (uint32_t row = 0; row < height; row += 2) {
-        const uint32_t rows = std::min<uint32_t>(2, height - row);
+    const uint32_t windowRows = window_rows(width, height);
+    std::vector<uint8_t> window(3 * size_t{width} * windowRows);
+    rastenc::PageEncoder encoder(threads);
+    rastenc::EncodedPage page;
+    for (uint32_t row = 0; row < height; row += windowRows) {
+        const uint32_t rows = std::min(windowRows, height - row);
         if (!image->read_rows(window.data(), rows, error)) {
             return fail(imagePath + ": " + error);
         }
-        if (!code_window(runs, verify, window.data(), width, row, rows, stream,
+        if (!code_window(runs, verify, encoder, window.data(), width, row, rows, page,
                          outPath.empty() ? nullptr : &out, error)) {
             return fail(error);
         }

@@ -154,8 +154,9 @@ endfunction()
 # relative to the current folder and optional. Runs start from a working
 # corpus in the build folder, to which libFuzzer adds what it finds, with
 # the tree's seeds read beside it, so the tree keeps only the small seeds.
+# ENVIRONMENT holds NAME=VALUE settings of the short run only.
 function(ksv_fuzzer name)
-    cmake_parse_arguments(ARG "" "SECONDS;CORPUS;DICT" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "SECONDS;CORPUS;DICT" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
     if(NOT KSV_FUZZ)
         return()
     endif()
@@ -190,6 +191,9 @@ function(ksv_fuzzer name)
     endif()
     add_test(NAME ${name}.fuzz COMMAND ${name} -max_total_time=${ARG_SECONDS} -seed=1
              -print_final_stats=1 ${options} ${inputs})
+    if(ARG_ENVIRONMENT)
+        set_tests_properties(${name}.fuzz PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
+    endif()
     file(APPEND ${KSV_FUZZERS_LIST} "${name} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${name} ${seeds} ${dict}\n")
 endfunction()
 

@@ -335,6 +335,7 @@ void one_request(Reader& in) {
     }
     const size_t ownMappings = platform::live_objects(platform::ObjectKind::Mapping);
     const uint8_t raceChoice = in.byte();
+    const uint32_t raceSeed = raceChoice >= 192 ? in.u32() : 0;
     ClientMapping* raced = nullptr;
     const uint8_t how = raceChoice >> 1;
     const bool flipBytes = how % 3 != 1 && !fuzzer->skips.flips;
@@ -353,7 +354,7 @@ void one_request(Reader& in) {
                                  .safeBytes = raced->pathBytes,
                                  .zeros = !text,
                                  .fixedPrefix = text ? 4u : 0u,
-                                 .seed = in.u32()});
+                                 .seed = raceSeed});
     }
     const LRESULT result =
         made ? SendMessageA(fuzzer->sandbox.window(), message, wParam, lParam) : 0;

@@ -154,9 +154,10 @@ endfunction()
 # relative to the current folder and optional. Runs start from a working
 # corpus in the build folder, to which libFuzzer adds what it finds, with
 # the tree's seeds read beside it, so the tree keeps only the small seeds.
-# ENVIRONMENT holds NAME=VALUE settings of the short run only.
+# ENVIRONMENT (NAME=VALUE settings) and OPTIONS (libFuzzer flags) apply to
+# the short run only.
 function(ksv_fuzzer name)
-    cmake_parse_arguments(ARG "" "SECONDS;CORPUS;DICT" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+    cmake_parse_arguments(ARG "" "SECONDS;CORPUS;DICT" "SOURCES;LIBS;ENVIRONMENT;OPTIONS" ${ARGN})
     if(NOT KSV_FUZZ)
         return()
     endif()
@@ -172,7 +173,7 @@ function(ksv_fuzzer name)
     set(work ${PROJECT_BINARY_DIR}/fuzz-work/${name})
     file(MAKE_DIRECTORY ${work}/corpus ${work}/artifacts)
     set(inputs ${work}/corpus)
-    set(options -artifact_prefix=${work}/artifacts/)
+    set(options -artifact_prefix=${work}/artifacts/ ${ARG_OPTIONS})
     set(seeds -)
     set(dict -)
     if(ARG_CORPUS)

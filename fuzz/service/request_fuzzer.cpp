@@ -381,8 +381,11 @@ void one_request(Reader& in) {
 
 }  // namespace
 
+// The service runs in the fuzzer's own working folder: corpus folders and
+// the artifact prefix are given as absolute paths.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzer = new Fuzzer;
+    std::atexit([] { delete fuzzer; });
     return 0;
 }
 

@@ -1,10 +1,13 @@
 // The fuzzer's private service: folders, environment, window and reset.
 #include "fuzz/service/service_sandbox.h"
 
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -28,6 +31,10 @@ constexpr char kWinIni[] =
     "[windows]\r\n"
     "device=Fuzz Printer,winspool,LPT1:\r\n";
 
+// The private folders: <parent>/<prefix><pid>-XXXXXX.
+constexpr char kFolderParent[] = "/tmp";
+constexpr char kFolderPrefix[] = "ksvfuzz-";
+
 // Posted messages a run can leave: far more than the requests of an input
 // can post.
 constexpr int kMaxDrained = 100000;
@@ -44,14 +51,31 @@ HANDLE close_if_open(HANDLE handle) {
     return 0;
 }
 
+// Folders of fuzzer processes that have ended (a crash leaves its folder).
+void remove_folders_of_ended_runs() {
+    std::error_code ignored;
+    for (const fs::directory_entry& entry : fs::directory_iterator(kFolderParent, ignored)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(kFolderPrefix, 0) != 0) {
+            continue;
+        }
+        const long pid = std::strtol(name.c_str() + std::strlen(kFolderPrefix), nullptr, 10);
+        if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+            fs::remove_all(entry.path(), ignored);
+        }
+    }
+}
+
 }  // namespace
 
 ServiceSandbox::ServiceSandbox() {
-    char base[] = "/tmp/ksvfuzzXXXXXX";
-    if (mkdtemp(base) == nullptr) {
+    remove_folders_of_ended_runs();
+    std::string pattern =
+        std::string(kFolderParent) + "/" + kFolderPrefix + std::to_string(getpid()) + "-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
         fail("no private folder");
     }
-    root_ = base;
+    root_ = pattern;
     // Every drive letter, relative path and default log path lands in here.
     setenv("XDG_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
     setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);

@@ -11,8 +11,13 @@
 // which no change of the later bytes can leave) and log paths inside the
 // fuzzer's own folders are ever sent, so nothing leaves this machine and
 // nothing is written outside the fuzzer's folders.
-#include <sys/mman.h>
-
+//
+// Input: requests, each: the request (a row of the contract's table, or
+// above 224 any message near the requests), the port key, the parameter,
+// for each mapping of the row a size choice, then each present mapping's
+// sentinel and contents (a name, a capacity, log settings or record
+// bytes), and the race choice (192 and above: a racing client, with its
+// seed). fuzz/make_seeds.py writes inputs of this form.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -108,8 +113,8 @@ struct ClientMapping {
     size_t bytes = 0;
     HANDLE handle = 0;
     uint8_t* view = nullptr;
-    size_t nameEnd = 0;  // the NUL of a name put in, else `bytes`
-    bool pathBytes = false;
+    size_t nameEnd = 0;         // the NUL of a name put in, else `bytes`
+    bool namesOrPaths = false;  // changed only to letters and digits when raced
 
     void release() {
         if (view != nullptr) {
@@ -173,7 +178,7 @@ void fill_log_settings(ClientMapping& m, Reader& in) {
     settings.sizeLimit = in.byte() < 128 ? in.byte() * 16u : in.u32();
     settings.fileHandle = in.byte() < 240 ? 0 : in.u32();
     std::memcpy(m.view, &settings, std::min(sizeof settings, m.bytes));
-    m.pathBytes = true;
+    m.namesOrPaths = true;
 }
 
 // Fills a mapping the way its row says the client does. `other` is the
@@ -186,7 +191,7 @@ void fill(ClientMapping& m, const ClientMapping& other, Reader& in) {
     if (is_text(row)) {
         const std::string name = pick_name(in);
         put_text(m, name, in.byte() % 16 != 0);
-        m.pathBytes = true;
+        m.namesOrPaths = true;
     } else if (is_capacity(row)) {
         const uint32_t room = static_cast<uint32_t>(other.present ? other.bytes : 0);
         const uint8_t choice = in.byte();
@@ -351,7 +356,7 @@ void one_request(Reader& in) {
                                  .nameEnd = raced->nameEnd,
                                  .flipBytes = flipBytes,
                                  .resize = resize,
-                                 .safeBytes = raced->pathBytes,
+                                 .safeBytes = raced->namesOrPaths,
                                  .zeros = !text,
                                  .fixedPrefix = text ? 4u : 0u,
                                  .seed = raceSeed});

@@ -268,13 +268,17 @@ def wmkdraw_seeds():
         ("bitmap-4", res + wmk_record(1, 0x80, 0, 0, 50) + bmp(7, 3, 4)),
         ("bitmap-8", res + wmk_record(0, 0x81, 0, 0, 150) + bmp(5, 4, 8, 16)),
         ("bitmap-24", res + wmk_record(1, 0x80, 0, 0, 100) + bmp(6, 6, 24)),
+        # A short file whose header claims 2 GiB.
+        ("bitmap-claims-2gib", res + wmk_record(0, 0x80, 0, 0, 100)
+         + b"BM" + u32(0x82000000) + bmp(7, 3, 4)[6:]),
     ]
 
 
 # request_fuzzer: requests, each: the row of the request (its place in the
 # contract's table), a port key, a parameter, for each mapping of the row a
-# size choice, then each present mapping's sentinel and contents, and the
-# race choice (192 and above race, with a u32 seed).
+# size choice (with a text mapping's name and whether it ends with a NUL),
+# then each present mapping's sentinel and contents, and the race choice
+# (192 and above race, with a u32 seed).
 ROWS = ["enumport", "addport", "deleteport", "portopen", "portclose", "setwatch", "getwatch",
         "setlog", "getlog", "getportinfo", "getprninfo", "getmodel", "statusevent", "seterror",
         "geterror", "suspend", "resume", "setmon", "manseterror", "mangeterror", "manclearerror",
@@ -296,8 +300,10 @@ def size_choice(size):
 
 
 def text(name, size=EXACT):
-    """A text mapping: its size choice and its filling (sentinel, name, NUL)."""
-    return size_choice(size), b"\x41" + bytes([NAMES.index(name), 1])
+    """A text mapping: its size choice with the name and its NUL, then its
+    filling (the sentinel)."""
+    extra = b"\x00" if size == PAGE else b""
+    return bytes([size, NAMES.index(name), 1]) + extra, b"\x41"
 
 
 def request(row, key=0, parameter=0, mappings=(), race=None):
@@ -379,6 +385,11 @@ SMALL_MAPPINGS = [
     request("manopen", mappings=[text("LPT1:", size=SMALL)]),
     request("mangeterror", mappings=[out(size=SMALL), capacity(choice=2)]),
 ]
+# A port deleted while it holds its status event.
+DELETED_WITH_EVENT = [
+    request("statusevent", key=0),
+    request("deleteport", mappings=[text("LPT1")]),
+]
 RACES = [
     request("addport", mappings=[text("LPT2", size=PAGE)], race=FLIP),
     request("manopen", mappings=[text("LPT1", size=PAGE)], race=FLIP),
@@ -397,6 +408,7 @@ def request_seeds():
         ("table-session", b"".join(TABLE_SESSION)),
         ("small-mappings", b"".join(SMALL_MAPPINGS)),
         ("races", b"".join(RACES)),
+        ("deleted-with-event", b"".join(DELETED_WITH_EVENT)),
     ] + [(f"race-{i}", r * 4) for i, r in enumerate(RACES)]
 
 

@@ -14,10 +14,12 @@
 //
 // Input: requests, each: the request (a row of the contract's table, or
 // above 224 any message near the requests), the port key, the parameter,
-// for each mapping of the row a size choice, then each present mapping's
-// sentinel and contents (a name, a capacity, log settings or record
-// bytes), and the race choice (192 and above: a racing client, with its
+// for each mapping of the row a size choice (a text mapping's name and
+// whether it ends with a NUL with it), then each present mapping's
+// sentinel and contents (a capacity, log settings or record bytes), and
+// the race choice (192 and above: a racing client, with its
 // seed). fuzz/make_seeds.py writes inputs of this form.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -113,6 +115,8 @@ struct ClientMapping {
     size_t bytes = 0;
     HANDLE handle = 0;
     uint8_t* view = nullptr;
+    std::string name;  // a text mapping's name
+    bool terminated = false;
     size_t nameEnd = 0;         // the NUL of a name put in, else `bytes`
     bool namesOrPaths = false;  // changed only to letters and digits when raced
 
@@ -136,9 +140,9 @@ bool is_capacity(const KsvMapping& m) {
     return (m.flags & KSV_MAPPING_IN) != 0 && !is_text(m) && m.minBytes == 4;
 }
 
-// Sizes around the record's, and now and then anything up to 64 KiB.
-size_t pick_size(Reader& in, size_t least, bool& present) {
-    const uint8_t choice = in.byte();
+// Sizes around the least the contents take (a name and its NUL, or the
+// row's record), and now and then anything up to 64 KiB.
+size_t pick_size(Reader& in, uint8_t choice, size_t least, bool& present) {
     present = choice % 8 != 0;
     least = least == 0 ? 1 : least;
     switch (choice % 8) {
@@ -189,8 +193,7 @@ void fill(ClientMapping& m, const ClientMapping& other, Reader& in) {
     std::memset(m.view, sentinel, m.bytes);
     m.nameEnd = m.bytes;
     if (is_text(row)) {
-        const std::string name = pick_name(in);
-        put_text(m, name, in.byte() % 16 != 0);
+        put_text(m, m.name, m.terminated);
         m.namesOrPaths = true;
     } else if (is_capacity(row)) {
         const uint32_t room = static_cast<uint32_t>(other.present ? other.bytes : 0);
@@ -325,7 +328,14 @@ void one_request(Reader& in) {
             ClientMapping& m = mappings[i];
             m.row = &row->mappings[i];
             if (m.row->name != nullptr) {
-                m.bytes = pick_size(in, m.row->minBytes, m.present);
+                const uint8_t sizeChoice = in.byte();
+                size_t least = m.row->minBytes;
+                if (is_text(*m.row)) {
+                    m.name = pick_name(in);
+                    m.terminated = in.byte() % 16 != 0;
+                    least = std::max(least, m.name.size() + 1);
+                }
+                m.bytes = pick_size(in, sizeChoice, least, m.present);
             }
         }
         for (size_t i = 0; i < 2 && made; ++i) {

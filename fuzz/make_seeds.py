@@ -390,6 +390,14 @@ DELETED_WITH_EVENT = [
     request("statusevent", key=0),
     request("deleteport", mappings=[text("LPT1")]),
 ]
+# A network watch restarted with another interval before the close.
+WATCH_RESTARTED = [
+    request("addport", mappings=[text("127.0.0.1")]),
+    request("portopen", mappings=[text("127.0.0.1"), out()]),
+    request("setwatch", key=1, parameter=1000),
+    request("setwatch", key=1, parameter=500),
+    request("portclose", parameter=1),
+]
 RACES = [
     request("addport", mappings=[text("LPT2", size=PAGE)], race=FLIP),
     request("manopen", mappings=[text("LPT1", size=PAGE)], race=FLIP),
@@ -409,6 +417,7 @@ def request_seeds():
         ("small-mappings", b"".join(SMALL_MAPPINGS)),
         ("races", b"".join(RACES)),
         ("deleted-with-event", b"".join(DELETED_WITH_EVENT)),
+        ("watch-restarted", b"".join(WATCH_RESTARTED)),
     ] + [(f"race-{i}", r * 4) for i, r in enumerate(RACES)]
 
 

@@ -261,11 +261,12 @@ LPARAM pick_parameter(Reader& in) {
 // Checks a run leaves out while the faults they find are open, named in
 // KSV_FUZZ_SKIP (comma-separated): "flips" (no byte flips under a request),
 // "resizes" (no resizing of a mapping's object), "event-leaks" (events
-// alive after a run are not counted).
+// alive after a run are not counted), "socket-leaks" (the shared socket may
+// outlive the ports' closes).
 struct Skips {
     bool flips = false;
     bool resizes = false;
-    bool eventLeaks = false;
+    fuzzsvc::LeakChecks leaks;
 };
 
 Skips skips_from_environment() {
@@ -281,7 +282,9 @@ Skips skips_from_environment() {
         } else if (item == "resizes") {
             skips.resizes = true;
         } else if (item == "event-leaks") {
-            skips.eventLeaks = true;
+            skips.leaks.events = false;
+        } else if (item == "socket-leaks") {
+            skips.leaks.sharedSocket = false;
         } else if (!item.empty()) {
             std::fprintf(stderr, "request fuzzer: unknown KSV_FUZZ_SKIP item '%s'\n", item.c_str());
             std::exit(2);
@@ -411,6 +414,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // Here rather than before the next input, so that a leak is charged to
     // the input that made it.
-    fuzzer->sandbox.fresh_service(!fuzzer->skips.eventLeaks);
+    fuzzer->sandbox.fresh_service(fuzzer->skips.leaks);
     return 0;
 }

@@ -131,7 +131,7 @@ void ServiceSandbox::empty_log_folders() const {
     fs::create_directories(root_ + "/work");
 }
 
-void ServiceSandbox::check_nothing_alive(bool countEvents) const {
+void ServiceSandbox::check_nothing_alive(const LeakChecks& checks) const {
     using platform::ObjectKind;
     if (platform::live_objects(ObjectKind::Mapping) != 0 ||
         platform::live_objects(ObjectKind::View) != 0) {
@@ -146,12 +146,12 @@ void ServiceSandbox::check_nothing_alive(bool countEvents) const {
     if (platform::live_objects(ObjectKind::File) != 0) {
         fail("a file stayed open");
     }
-    if (countEvents && platform::live_objects(ObjectKind::Event) != heldEvents_) {
+    if (checks.events && platform::live_objects(ObjectKind::Event) != heldEvents_) {
         fail("an event outlived its port");
     }
 }
 
-void ServiceSandbox::fresh_service(bool countEvents) {
+void ServiceSandbox::fresh_service(const LeakChecks& checks) {
     ServiceState& s = Service();
     // The service's own closes, so that watches, timers, links and events
     // go the way they go for a client.
@@ -170,6 +170,9 @@ void ServiceSandbox::fresh_service(bool countEvents) {
     }
     FreeAllPorts(s.ports);
     if (s.ports.sharedSocket != 0) {
+        if (checks.sharedSocket) {
+            fail("the shared socket outlived every port's close");
+        }
         closesocket(s.ports.sharedSocket);
         WSACleanup();
     }
@@ -181,7 +184,7 @@ void ServiceSandbox::fresh_service(bool countEvents) {
     for (int i = 0; i < kMaxDrained && PeekMessageA(&message, 0, 0, 0, PM_REMOVE); ++i) {
     }
     empty_log_folders();
-    check_nothing_alive(countEvents);
+    check_nothing_alive(checks);
     SendMessageA(window_, WM_CREATE, 0, 0);
 }
 

@@ -10,6 +10,11 @@
 
 namespace fuzzsvc {
 
+struct LeakChecks {
+    bool events = true;
+    bool sharedSocket = true;
+};
+
 class ServiceSandbox {
 public:
     // Makes the folders, sets the environment every layer reads, and
@@ -26,12 +31,13 @@ public:
     // Closes every port the last input left open, frees the table, throws
     // away posted messages and timers, empties the log folders and starts
     // the service again as at window creation. Aborts when anything the
-    // service made is still alive afterwards (events only when counted).
-    void fresh_service(bool countEvents);
+    // service made is still alive afterwards; events, and the shared socket
+    // still held once every port is closed, only when `checks` asks.
+    void fresh_service(const LeakChecks& checks);
 
 private:
     void empty_log_folders() const;
-    void check_nothing_alive(bool countEvents) const;
+    void check_nothing_alive(const LeakChecks& checks) const;
 
     std::string root_;
     std::string objects_;

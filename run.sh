@@ -11,6 +11,8 @@
 #   ./run.sh win32   32-bit Windows build (mingw-w64) and its tests under Wine;
 #                    `test` runs it too under CI or when mingw-w64 and Wine
 #                    are installed
+#   ./run.sh fuzz [SECONDS]
+#                    sanitizer build, then every fuzzer for SECONDS (180) each
 set -euo pipefail
 cd "$(dirname "$0")"
 top=$PWD
@@ -96,6 +98,57 @@ run_win32_tests() {
     return $status
 }
 
+# run_fuzzers SECONDS: every fuzzer of the sanitizer build, several at a
+# time, each on its working corpus in the build folder (the tree's seeds
+# copied in) with its dictionary. Prints each one's final coverage and the
+# crash files of this run; fails when any fuzzer failed.
+run_fuzzers() {
+    local seconds=$1 dir=$top/build/sanitize
+    local logs=$dir/fuzz-logs at_once=$(( jobs > 3 ? jobs / 3 : 1 ))
+    local name program seeds dict
+    mkdir -p "$logs"
+    while read -r name program seeds dict; do
+        local work=$dir/fuzz-work/$name
+        mkdir -p "$work/corpus" "$work/artifacts"
+        touch "$work/started"
+        if [[ $seeds != - ]]; then
+            cp -n "$seeds"/* "$work/corpus/"
+        fi
+        local options=(-max_total_time="$seconds" -timeout=30 -print_final_stats=1
+                       -artifact_prefix="$work/artifacts/")
+        if [[ $dict != - ]]; then
+            options+=(-dict="$dict")
+        fi
+        while (( $(jobs -rp | wc -l) >= at_once )); do
+            wait -n || true
+        done
+        echo "fuzzing $name for ${seconds}s"
+        ( status=0
+          "$program" "${options[@]}" "$work/corpus" </dev/null >"$logs/$name.log" 2>&1 || status=$?
+          echo "$status" >"$logs/$name.status" ) &
+    done <"$dir/fuzzers.txt"
+    wait
+    echo
+    local failed=0
+    while read -r name program seeds dict; do
+        local work=$dir/fuzz-work/$name status final crashes
+        status=$(cat "$logs/$name.status")
+        final=$(grep -E "^#[0-9]+[[:space:]].*cov: " "$logs/$name.log" | tail -1 |
+                grep -oE 'cov: [0-9]+ ft: [0-9]+' || true)
+        crashes=$(find "$work/artifacts" -type f -newer "$work/started" | sort)
+        printf '%-28s %-22s %s\n' "$name" "${final:-(no coverage line)}" \
+            "$([[ $status == 0 ]] && echo ok || echo "FAILED, exit $status: $logs/$name.log")"
+        if [[ $status != 0 ]]; then
+            failed=1
+            grep -m1 -E 'SUMMARY|fuzzer: ' "$logs/$name.log" | sed 's/^/    /' || true
+        fi
+        for crash in $crashes; do
+            echo "    $crash"
+        done
+    done <"$dir/fuzzers.txt"
+    return $failed
+}
+
 cmd=${1:-test}
 case $cmd in
 test)
@@ -172,8 +225,14 @@ bench)
             "$(cut -d' ' -f1-3 /proc/loadavg)"
     fi
     ;;
+fuzz)
+    ensure_packages
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1
+    build_sanitize
+    run_fuzzers "${2:-180}"
+    ;;
 *)
-    echo "usage: $0 test|demo|bench|build|win32" >&2
+    echo "usage: $0 test|demo|bench|build|win32|fuzz [SECONDS]" >&2
     exit 2
     ;;
 esac

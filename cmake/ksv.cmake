@@ -21,11 +21,19 @@ if(KSV_SANITIZE)
 endif()
 
 # libFuzzer needs clang; the sanitizer build uses it, the plain build does not.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+# There every object carries coverage counters, so that a fuzzer sees what it
+# reaches in the ordinary libraries; programs other than fuzzers take the
+# counters' callbacks from the sanitizer runtime.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND KSV_SANITIZE)
     set(KSV_FUZZ ON)
+    add_compile_options(-fsanitize=fuzzer-no-link)
 else()
     set(KSV_FUZZ OFF)
 endif()
+# One line per fuzzer for `./run.sh fuzz`: name, program, seed folder and
+# dictionary (or "-").
+set(KSV_FUZZERS_LIST ${PROJECT_BINARY_DIR}/fuzzers.txt)
+file(WRITE ${KSV_FUZZERS_LIST} "")
 
 # Adds a child folder when it has a CMakeLists.txt.
 function(ksv_add_folder folder)
@@ -153,10 +161,15 @@ function(ksv_gtest_folder)
     endforeach()
 endfunction()
 
-# A libFuzzer target (sanitizer build only) and a short CTest run of it over
-# its seed folder, if it has one.
+# A libFuzzer target (sanitizer build only) and a short CTest run of it.
+# CORPUS is its seed folder in the tree and DICT its dictionary, both
+# relative to the current folder and optional. Runs start from a working
+# corpus in the build folder, to which libFuzzer adds what it finds, with
+# the tree's seeds read beside it, so the tree keeps only the small seeds.
+# ENVIRONMENT (NAME=VALUE settings) and OPTIONS (libFuzzer flags) apply to
+# the short run only.
 function(ksv_fuzzer name)
-    cmake_parse_arguments(ARG "" "SECONDS" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "SECONDS;CORPUS;DICT" "SOURCES;LIBS;ENVIRONMENT;OPTIONS" ${ARGN})
     if(NOT KSV_FUZZ)
         return()
     endif()
@@ -168,8 +181,33 @@ function(ksv_fuzzer name)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+
+    set(work ${PROJECT_BINARY_DIR}/fuzz-work/${name})
+    file(MAKE_DIRECTORY ${work}/corpus ${work}/artifacts)
+    set(inputs ${work}/corpus)
+    set(options -artifact_prefix=${work}/artifacts/ ${ARG_OPTIONS})
+    set(seeds -)
+    set(dict -)
+    if(ARG_CORPUS)
+        get_filename_component(seeds ${ARG_CORPUS} ABSOLUTE)
+        if(NOT IS_DIRECTORY ${seeds})
+            message(FATAL_ERROR "${name}: no seed folder ${seeds}")
+        endif()
+        list(APPEND inputs ${seeds})
+    endif()
+    if(ARG_DICT)
+        get_filename_component(dict ${ARG_DICT} ABSOLUTE)
+        if(NOT EXISTS ${dict})
+            message(FATAL_ERROR "${name}: no dictionary ${dict}")
+        endif()
+        list(APPEND options -dict=${dict})
+    endif()
     add_test(NAME ${name}.fuzz COMMAND ${name} -max_total_time=${ARG_SECONDS} -seed=1
-             -print_final_stats=1)
+             -print_final_stats=1 ${options} ${inputs})
+    if(ARG_ENVIRONMENT)
+        set_tests_properties(${name}.fuzz PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
+    endif()
+    file(APPEND ${KSV_FUZZERS_LIST} "${name} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${name} ${seeds} ${dict}\n")
 endfunction()
 
 # A Google Benchmark program; `./run.sh bench` runs every one of them.

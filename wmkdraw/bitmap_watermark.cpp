@@ -50,6 +50,13 @@ bool load_bitmap(HFILE file, LoadedBitmap& bitmap) {
         fileHeader.bfSize < sizeof fileHeader + kInfoHeaderSize) {
         return false;
     }
+    // A file shorter than its header claims would fail the read anyway; it
+    // must not get the claimed size allocated first.
+    const LONG fileBytes = _llseek(file, 0, 2);
+    _llseek(file, sizeof fileHeader, 0);
+    if (fileBytes < 0 || fileHeader.bfSize > static_cast<DWORD>(fileBytes)) {
+        return false;
+    }
     DWORD size = fileHeader.bfSize - static_cast<DWORD>(sizeof fileHeader);
     bitmap.block = GlobalAlloc(GMEM_MOVEABLE, size);
     bitmap.bytes = static_cast<BYTE*>(GlobalLock(bitmap.block));

@@ -19,12 +19,17 @@ int start_watch(PortTable& table, HWND window, PortContext& context) {
         return 0;
     }
     NetResetOrCreateStatusEvent(context.netLink, context.portId);
+    // A restarted watch keeps the use of the socket it already holds: each
+    // port gives up one use at its last close.
+    const bool holdsSocket = context.netLink.socket != 0;
     const SOCKET s = NetOpenSocket(context.netLink, table.sharedSocket);
     if (s == 0) {
         return 0;
     }
     table.sharedSocket = s;
-    ++table.sharedSocketUses;
+    if (!holdsSocket) {
+        ++table.sharedSocketUses;
+    }
     ResetNetQuery(context.netQuery);
     PrepareNextCycle(context.netQuery, context.printerStatus);
     SendNetRequest(table, context);

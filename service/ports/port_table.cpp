@@ -68,6 +68,12 @@ bool is_local_port(const char* name) {
 
 void RemovePort(PortTable& table, PortContext* context) {
     const HGLOBAL self = ULongToHandle(handle_of(table, *context));
+    // The events a client was given for the port go with it.
+    for (const uint32_t event : {context->statusEvent, context->status2Event}) {
+        if (event != 0) {
+            CloseHandle(ULongToHandle(event));
+        }
+    }
     if (context->prev != 0) {
         context_of(context->prev)->next = context->next;
     } else {

@@ -146,4 +146,15 @@ TEST_F(MonitorSocket, DatagramsGoToThePortOfTheirSender) {
     EXPECT_EQ(platform::live_objects(platform::ObjectKind::Socket), sockets - 1);
 }
 
+TEST_F(MonitorSocket, ARestartedWatchHoldsTheSocketOnce) {
+    PortContext* port = Watch(test::loopback_address(1));
+    ASSERT_TRUE(port != nullptr);
+    const size_t sockets = platform::live_objects(platform::ObjectKind::Socket);
+    ASSERT_EQ(SetWatch(table_, window_, port->portId, 500), 1);
+    EXPECT_EQ(table_.sharedSocketUses, 1u);
+    EXPECT_EQ(ClosePort(table_, window_, port->portId), 1);
+    EXPECT_EQ(table_.sharedSocket, 0u);
+    EXPECT_EQ(platform::live_objects(platform::ObjectKind::Socket), sockets - 1);
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/base/handles.h"
 #include "platform/user/message.h"
 #include "platform/user/window.h"
+#include "platform/win32.h"
 #include "service/ports/error_codes.h"
 #include "service/requests/requests.h"
 #include "service/service_state.h"
@@ -83,6 +84,20 @@ TEST(KsvmgrPortTable, UnlinkingKeepsTheOrder) {
     EXPECT_EQ(order, "B1D3E0");
     ASSERT_TRUE(DeletePort(table, "E"));
     EXPECT_EQ(NextPort(table, FindPortByName(table, "D")), nullptr);
+    FreeAllPorts(table);
+}
+
+TEST(KsvmgrPortTable, ADeletedPortClosesTheEventsItWasGiven) {
+    PrivateRuntime runtime;
+    PortTable table{};
+    const size_t before = platform::live_objects(platform::ObjectKind::Event);
+    ASSERT_TRUE(AddPort(table, "LPT2"));
+    PortContext* port = FindPortByName(table, "LPT2");
+    port->statusEvent = HandleToULong(CreateEventA(nullptr, TRUE, FALSE, "KSVGetStatus"));
+    port->status2Event = HandleToULong(CreateEventA(nullptr, TRUE, FALSE, "KSVGetStatus2"));
+    ASSERT_EQ(platform::live_objects(platform::ObjectKind::Event), before + 2);
+    ASSERT_TRUE(DeletePort(table, "LPT2"));
+    EXPECT_EQ(platform::live_objects(platform::ObjectKind::Event), before);
     FreeAllPorts(table);
 }
 

@@ -41,6 +41,12 @@ const tool::CommandLine kLine = {"rastdec",
                                   {"lines", required_argument, nullptr, kLines}},
                                  "o:"};
 
+// Output file messages name the file already.
+int fail(const std::string& message) {
+    std::fprintf(stderr, "rastdec: %s\n", message.c_str());
+    return tool::kFailed;
+}
+
 bool read_file(const char* path, std::vector<uint8_t>& data, std::string& error) {
     FILE* file = std::fopen(path, "rb");
     if (file == nullptr) {
@@ -70,7 +76,7 @@ int decode(const char* streamPath, const rastdec::StreamShape& shape, const uint
     std::vector<uint8_t> rows(2 * stride);
     size_t offset = 0;
     if (!out.write(head.data(), head.size(), error)) {
-        return tool::failure("rastdec", out.path(), error);
+        return fail(error);
     }
     for (uint32_t line = 0; line < shape.lines; line += 2) {
         const bool pair = shape.lines - line >= 2;
@@ -84,7 +90,7 @@ int decode(const char* streamPath, const rastdec::StreamShape& shape, const uint
         }
         offset += used;
         if (!out.write(rows.data(), (pair ? 2 : 1) * stride, error)) {
-            return tool::failure("rastdec", out.path(), error);
+            return fail(error);
         }
     }
     if (offset != bytes) {
@@ -92,7 +98,7 @@ int decode(const char* streamPath, const rastdec::StreamShape& shape, const uint
                              std::to_string(bytes - offset) + " bytes follow the last band");
     }
     if (!out.commit(error)) {
-        return tool::failure("rastdec", out.path(), error);
+        return fail(error);
     }
     return tool::kSuccess;
 }
@@ -151,7 +157,7 @@ int run(int argc, char** argv) {
     platform::OutputFile out;
     std::string error;
     if (!out.open(outPath, error)) {
-        return tool::failure("rastdec", outPath, error);
+        return fail(error);
     }
     std::vector<uint8_t> data;
     if (!read_file(streamPath, data, error)) {

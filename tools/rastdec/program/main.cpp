@@ -9,7 +9,7 @@
 #include "platform/output/output_file.h"
 #include "platform/output/standard_output.h"
 #include "tools/common/command_line.h"
-#include "tools/rastdec/program/band_pixels.h"
+#include "tools/rastdec/band_pixels.h"
 #include "tools/rastdec/stream_header.h"
 
 namespace {
@@ -80,9 +80,9 @@ int decode(const char* streamPath, const rastdec::StreamShape& shape, const uint
     }
     for (uint32_t line = 0; line < shape.lines; line += 2) {
         const bool pair = shape.lines - line >= 2;
-        const size_t used = rastdec_program::decode_band_pixels(
-            shape.form, pair, static_cast<uint16_t>(shape.width), data + offset, bytes - offset,
-            rows.data(), error);
+        const size_t used =
+            rastdec::decode_band_pixels(shape.form, pair, static_cast<uint16_t>(shape.width),
+                                        data + offset, bytes - offset, rows.data(), error);
         if (used == 0) {
             return tool::failure("rastdec", streamPath,
                                  "band at line " + std::to_string(line) + " (byte " +

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace rastdec_program {
+namespace rastdec {
 
 // Decodes the band at the start of `data` (`bytes` long: this band and any
 // after it) into `rows` (one or, for a pair, two rows of 3 * width bytes).
@@ -15,4 +15,4 @@ namespace rastdec_program {
 size_t decode_band_pixels(int form, bool pair, uint16_t width, const uint8_t* data, size_t bytes,
                           uint8_t* rows, std::string& error);
 
-}  // namespace rastdec_program
+}  // namespace rastdec

@@ -1,11 +1,11 @@
 // Band decoding for the rastdec program, through the decoders library.
-#include "tools/rastdec/program/band_pixels.h"
+#include "tools/rastdec/band_pixels.h"
 
 #include <vector>
 
 #include "tools/rastdec/rastdec.h"
 
-namespace rastdec_program {
+namespace rastdec {
 namespace {
 
 void coded_values(const std::vector<rastdec::ModeBlock>& blocks, bool pair, uint16_t width,
@@ -58,4 +58,4 @@ size_t decode_band_pixels(int form, bool pair, uint16_t width, const uint8_t* da
     return used;
 }
 
-}  // namespace rastdec_program
+}  // namespace rastdec

@@ -9,7 +9,9 @@
 #include "platform/gdi/png_io.h"
 #include "platform/output/output_file.h"
 #include "platform/output/standard_output.h"
+#include "tools/common/command_line.h"
 #include "tools/wmkdraw/bitmap_file.h"
+#include "tools/wmkdraw/draw_warnings.h"
 #include "tools/wmkdraw/options.h"
 
 namespace {
@@ -57,15 +59,20 @@ bool set_bitmap_name(const std::string& path, WMK_INFO& info) {
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "wmkdraw: %s\n", message.c_str());
-    return 1;
+    return tool::kFailed;
+}
+
+void warn(const std::string& message) {
+    if (!message.empty()) {
+        std::fprintf(stderr, "wmkdraw: warning: %s\n", message.c_str());
+    }
 }
 
 int draw(int argc, char** argv) {
     wmkcli::Options options;
     std::string error;
-    if (!wmkcli::parse_options(argc, argv, options, error)) {
-        std::fprintf(stderr, "wmkdraw: %s\n%s", error.c_str(), wmkcli::usage());
-        return 2;
+    if (const int status = wmkcli::parse_options(argc, argv, options); status >= 0) {
+        return status;
     }
     if (options.bitmap) {
         std::string problem = wmkcli::bitmap_file_problem(options.bitmapPath);
@@ -105,6 +112,10 @@ int draw(int argc, char** argv) {
         options.info.boxHeight = pixels.height;
     }
 
+    if (!options.bitmap) {
+        warn(wmkcli::missing_face_warning(options.face, options.info.font));
+    }
+
     HDC dc = CreateCompatibleDC(0);
     HGDIOBJ old = SelectObject(dc, page);
     int32_t result = 0;
@@ -113,7 +124,13 @@ int draw(int argc, char** argv) {
     DeleteDC(dc);
 
     auto packed = static_cast<uint32_t>(result);
-    std::printf("result %u %d\n", packed & 0xFFFFu, static_cast<int16_t>(packed >> 16));
+    const int drawnWidth = static_cast<int>(packed & 0xFFFFu);
+    const int drawnHeight = static_cast<int16_t>(packed >> 16);
+    std::printf("result %d %d\n", drawnWidth, drawnHeight);
+    if (result != 0) {
+        warn(wmkcli::clipping_warning(options.info, drawnWidth, drawnHeight, pixels.width,
+                                      pixels.height));
+    }
     const bool written = result != 0 && platform::write_png(page, out, error) && out.commit(error);
     DeleteObject(page);
     if (result == 0) {

@@ -147,8 +147,7 @@ int main(int argc, char** argv) {
         return tool::kUsage;
     }
     if (!CheckSides(scenario, error)) {
-        std::fprintf(stderr, "printersim: %s\n",
-                     ScenarioFileError(options.scenarioFile, error).c_str());
+        std::fprintf(stderr, "printersim: %s\n", ScenarioFileError(scenario.path, error).c_str());
         return tool::kUsage;
     }
 

@@ -170,12 +170,16 @@ bool ReadScenario(const std::string& path, Scenario& scenario, std::string& erro
         error = ScenarioFileError(path, error);
         return false;
     }
+    scenario.path = path;
     return true;
 }
 
 std::string ScenarioFileError(const std::string& path, const std::string& lineError) {
     constexpr std::string_view kLine = "line ";
     const size_t colon = lineError.find(':');
+    if (path.empty()) {
+        return lineError;
+    }
     if (lineError.compare(0, kLine.size(), kLine) != 0 || colon == std::string::npos) {
         return path + ": " + lineError;
     }

@@ -28,6 +28,7 @@ struct ScenarioLine {
 
 struct Scenario {
     std::vector<ScenarioLine> lines;  // in file order, so `at` never decreases
+    std::string path;                 // the file read, for messages; empty for none
 };
 
 // Parses scenario text. On failure answers false with "line N: reason".

@@ -5,6 +5,7 @@
 #   ./run.sh demo    build and run the demonstrations in tools/demo/
 #   ./run.sh bench   optimised build, every benchmark in bench/
 #   ./run.sh build   plain build only
+#   ./run.sh --help  this list (without an argument too, exit status 2 then)
 set -euo pipefail
 cd "$(dirname "$0")"
 top=$PWD
@@ -58,8 +59,26 @@ run_tests() {
     return $status
 }
 
-cmd=${1:-test}
+usage() {
+    cat <<'USAGE'
+usage: ./run.sh test|demo|bench|build
+  test    plain build and sanitizer build, every test of both, and the
+          sanitizer build's once more with KSV_DISABLE=all
+  demo    build and run the demonstrations in tools/demo/ (files in build/demo)
+  bench   optimised build, every benchmark in bench/ (arguments go to each)
+  build   plain build only
+USAGE
+}
+
+cmd=${1:-}
 case $cmd in
+-h | --help)
+    usage
+    ;;
+"")
+    usage >&2
+    exit 2
+    ;;
 test)
     ensure_packages
     failed=0
@@ -103,7 +122,8 @@ bench)
     done
     ;;
 *)
-    echo "usage: $0 test|demo|bench|build" >&2
+    echo "run.sh: $cmd: unknown command" >&2
+    usage >&2
     exit 2
     ;;
 esac

@@ -86,7 +86,7 @@ TEST(ToolConventions, FailedOperationsExitOneWithTheReason) {
          "printersim: cannot listen on " + missing + "/s: No such file or directory"},
         {"wmkdraw",
          {"--text", "a", "--in", missing, "--out", folder.path("x.png")},
-         "wmkdraw: cannot read PNG " + missing},
+         "wmkdraw: " + missing + ": cannot read PNG: No such file or directory"},
         {"lptquery", {"--port", "LPT7"}, "lptquery: LPT7: cannot open the port"},
     };
     for (const Case& c : cases) {

@@ -1,4 +1,5 @@
 // wmkdraw: draws one watermark onto a blank page or a PNG and writes a PNG.
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -62,6 +63,16 @@ int fail(const std::string& message) {
     return tool::kFailed;
 }
 
+// Why a picture could not be read: the system's reason, or its content.
+std::string png_problem(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return std::strerror(errno);
+    }
+    std::fclose(file);
+    return "not a PNG file";
+}
+
 void warn(const std::string& message) {
     if (!message.empty()) {
         std::fprintf(stderr, "wmkdraw: warning: %s\n", message.c_str());
@@ -93,7 +104,7 @@ int draw(int argc, char** argv) {
     if (!options.input.empty()) {
         page = platform::read_png(options.input, nullptr);
         if (page == 0) {
-            return fail("cannot read PNG " + options.input);
+            return fail(options.input + ": cannot read PNG: " + png_problem(options.input));
         }
     } else {
         int width =

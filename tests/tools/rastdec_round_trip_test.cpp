@@ -31,22 +31,17 @@ std::string ppm_pixels(const std::string& ppm) {
     return ppm.substr(std::min(head.size(), ppm.size()));
 }
 
-// The stream's bands decoded in process, one after another.
+// The stream's bands decoded in process.
 std::string decoded_in_process(int form, const std::string& stream) {
-    const auto* data = reinterpret_cast<const uint8_t*>(stream.data());
-    std::string pixels;
-    std::vector<uint8_t> rows(6 * kWidth);
-    size_t offset = 0;
-    std::string error;
-    for (uint32_t line = 0; line < kLines; line += 2) {
-        const bool pair = kLines - line >= 2;
-        const size_t used = rastdec::decode_band_pixels(form, pair, kWidth, data + offset,
-                                                        stream.size() - offset, rows.data(), error);
-        EXPECT_NE(used, 0u) << error;
-        offset += used;
-        pixels.append(rows.begin(), rows.begin() + (pair ? 6 : 3) * kWidth);
-    }
-    EXPECT_EQ(offset, stream.size());
+    std::string pixels, error;
+    const auto sink = [&](const uint8_t* rows, size_t bytes) {
+        pixels.append(rows, rows + bytes);
+        return true;
+    };
+    EXPECT_TRUE(rastdec::decode_bands({form, kWidth, kLines},
+                                      reinterpret_cast<const uint8_t*>(stream.data()),
+                                      stream.size(), sink, error))
+        << error;
     return pixels;
 }
 

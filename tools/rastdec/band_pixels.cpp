@@ -58,4 +58,31 @@ size_t decode_band_pixels(int form, bool pair, uint16_t width, const uint8_t* da
     return used;
 }
 
+bool decode_bands(const StreamShape& shape, const uint8_t* data, size_t bytes, const RowSink& sink,
+                  std::string& error) {
+    const size_t stride = 3 * size_t{shape.width};
+    std::vector<uint8_t> rows(2 * stride);
+    size_t offset = 0;
+    for (uint32_t line = 0; line < shape.lines; line += 2) {
+        const bool pair = shape.lines - line >= 2;
+        std::string reason;
+        const size_t used = decode_band_pixels(shape.form, pair, static_cast<uint16_t>(shape.width),
+                                               data + offset, bytes - offset, rows.data(), reason);
+        if (used == 0) {
+            error = "band at line " + std::to_string(line) + " (byte " + std::to_string(offset) +
+                    ") " + reason;
+            return false;
+        }
+        offset += used;
+        if (!sink(rows.data(), (pair ? 2 : 1) * stride)) {
+            return false;
+        }
+    }
+    if (offset != bytes) {
+        error = std::to_string(bytes - offset) + " bytes follow the last band";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace rastdec

@@ -69,33 +69,17 @@ bool read_file(const char* path, std::vector<uint8_t>& data, std::string& error)
 
 int decode(const char* streamPath, const rastdec::StreamShape& shape, const uint8_t* data,
            size_t bytes, platform::OutputFile& out) {
-    std::string error;
+    std::string error, writeError;
     const std::string head =
         "P6\n" + std::to_string(shape.width) + " " + std::to_string(shape.lines) + "\n255\n";
-    const size_t stride = 3 * size_t{shape.width};
-    std::vector<uint8_t> rows(2 * stride);
-    size_t offset = 0;
     if (!out.write(head.data(), head.size(), error)) {
         return fail(error);
     }
-    for (uint32_t line = 0; line < shape.lines; line += 2) {
-        const bool pair = shape.lines - line >= 2;
-        const size_t used =
-            rastdec::decode_band_pixels(shape.form, pair, static_cast<uint16_t>(shape.width),
-                                        data + offset, bytes - offset, rows.data(), error);
-        if (used == 0) {
-            return tool::failure("rastdec", streamPath,
-                                 "band at line " + std::to_string(line) + " (byte " +
-                                     std::to_string(offset) + ") " + error);
-        }
-        offset += used;
-        if (!out.write(rows.data(), (pair ? 2 : 1) * stride, error)) {
-            return fail(error);
-        }
-    }
-    if (offset != bytes) {
-        return tool::failure("rastdec", streamPath,
-                             std::to_string(bytes - offset) + " bytes follow the last band");
+    const auto sink = [&](const uint8_t* rows, size_t size) {
+        return out.write(rows, size, writeError);
+    };
+    if (!rastdec::decode_bands(shape, data, bytes, sink, error)) {
+        return writeError.empty() ? tool::failure("rastdec", streamPath, error) : fail(writeError);
     }
     if (!out.commit(error)) {
         return fail(error);

@@ -3,6 +3,7 @@
 // for the streams (the lossy forms), and broken streams fail naming why.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -81,6 +82,31 @@ TEST_F(RastdecRoundTrip, EveryFormWithItsHeader) {
             EXPECT_EQ(pixels, page);
         }
     }
+}
+
+// NLS pixels back are as far from the page as rastenc's own check found.
+TEST_F(RastdecRoundTrip, NlsErrorIsTheOneRastencReports) {
+    const ToolRun check =
+        run_tool("rastenc", {"--form", "nls", "--verify", folder.path("page.ppm")});
+    ASSERT_EQ(check.status, 0) << check.errors;
+    const std::string mark = "largest pixel error ";
+    const size_t at = check.output.find(mark);
+    ASSERT_NE(at, std::string::npos) << check.output;
+    const int reported = std::atoi(check.output.c_str() + at + mark.size());
+
+    const std::string stream = folder.path("page.nls");
+    ASSERT_EQ(encode("nls", stream, true).status, 0);
+    ASSERT_EQ(run_tool("rastdec", {"--out", folder.path("back.ppm"), stream}).status, 0);
+    const std::string page = ppm_pixels(file_text(folder.path("page.ppm")));
+    const std::string back = ppm_pixels(file_text(folder.path("back.ppm")));
+    ASSERT_EQ(back.size(), page.size());
+    int worst = 0;
+    for (size_t i = 0; i < page.size(); ++i) {
+        worst = std::max(worst,
+                         std::abs(static_cast<uint8_t>(page[i]) - static_cast<uint8_t>(back[i])));
+    }
+    EXPECT_EQ(worst, reported);
+    EXPECT_GT(worst, 0);
 }
 
 TEST_F(RastdecRoundTrip, HeaderRecordsFormAndSize) {

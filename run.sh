@@ -13,6 +13,7 @@
 #                    are installed
 #   ./run.sh fuzz [SECONDS]
 #                    sanitizer build, then every fuzzer for SECONDS (180) each
+#   ./run.sh --help  this list (without an argument too, exit status 2 then)
 set -euo pipefail
 cd "$(dirname "$0")"
 top=$PWD
@@ -149,8 +150,31 @@ run_fuzzers() {
     return $failed
 }
 
-cmd=${1:-test}
+usage() {
+    cat <<'USAGE'
+usage: ./run.sh test|demo|bench|build|win32|fuzz
+  test    plain build and sanitizer build, every test of both, and the
+          sanitizer build's once more with KSV_DISABLE=all; the Windows
+          build's tests too under CI or when mingw-w64 and Wine are installed
+  demo    build and run the demonstrations in tools/demo/ (files in build/demo)
+  bench   optimised build, every benchmark in bench/ (arguments go to each;
+          --report writes build/bench-report/)
+  build   plain build only
+  win32   32-bit Windows build (mingw-w64) and its tests under Wine
+  fuzz [SECONDS]
+          sanitizer build, then every fuzzer for SECONDS (180) each
+USAGE
+}
+
+cmd=${1:-}
 case $cmd in
+-h | --help)
+    usage
+    ;;
+"")
+    usage >&2
+    exit 2
+    ;;
 test)
     ensure_packages
     failed=0
@@ -232,7 +256,8 @@ fuzz)
     run_fuzzers "${2:-180}"
     ;;
 *)
-    echo "usage: $0 test|demo|bench|build|win32|fuzz [SECONDS]" >&2
+    echo "run.sh: $cmd: unknown command" >&2
+    usage >&2
     exit 2
     ;;
 esac

@@ -17,6 +17,7 @@
 #include "platform/output/standard_output.h"
 #include "service/printer/parallel/parallel_channel.h"
 #include "service/printer/status/status_ops.h"
+#include "tools/common/command_line.h"
 
 namespace {
 
@@ -81,47 +82,69 @@ void Print(const PrinterStatus& p) {
                 p.recordSize);
 }
 
+constexpr char kUsage[] =
+    "usage: lptquery [--port NAME] [--polls N] [--interval MS]\n"
+    "  Asks the printer on parallel port NAME (LPT1 unless given) for its status\n"
+    "  and information N times (1 unless given), MS milliseconds apart (1000),\n"
+    "  and prints what it learnt.\n"
+    "  --help, --version\n"
+    "exit status: 0 every read succeeded, 1 the port or a read failed, 2 usage error\n";
+
+enum Option { kPort = 0x100, kPolls, kInterval };
+
+const tool::CommandLine kLine = {"lptquery",
+                                 kUsage,
+                                 {{"port", required_argument, nullptr, kPort},
+                                  {"polls", required_argument, nullptr, kPolls},
+                                  {"interval", required_argument, nullptr, kInterval}},
+                                 ""};
+
 int query(int argc, char** argv) {
     std::string port = "LPT1";
-    int polls = 1;
-    int interval = 1000;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--port") == 0) {
-            port = argv[i + 1];
-        } else if (std::strcmp(argv[i], "--polls") == 0) {
-            polls = std::atoi(argv[i + 1]);
-        } else if (std::strcmp(argv[i], "--interval") == 0) {
-            interval = std::atoi(argv[i + 1]);
-        } else {
-            std::fprintf(stderr, "lptquery: unknown option %s\n", argv[i]);
-            return 2;
+    long polls = 1;
+    long interval = 1000;
+    for (;;) {
+        const tool::Parsed parsed = tool::next_option(kLine, argc, argv);
+        if (parsed.next == tool::Next::exit_now) {
+            return parsed.code;
+        }
+        if (parsed.next == tool::Next::done) {
+            break;
+        }
+        if (parsed.code == kPort) {
+            port = parsed.value;
+        } else if (parsed.code == kPolls && !tool::parse_number(parsed.value, 1, 1000000, polls)) {
+            return tool::usage_error(kLine, std::string("--polls ") + parsed.value,
+                                     "needs a number of 1 or more");
+        } else if (parsed.code == kInterval &&
+                   !tool::parse_number(parsed.value, 0, 86400000, interval)) {
+            return tool::usage_error(kLine, std::string("--interval ") + parsed.value,
+                                     "needs milliseconds, 0 or more");
         }
     }
-    if (argc % 2 == 0 || polls < 1 || interval < 0) {
-        std::fprintf(stderr, "usage: lptquery [--port NAME] [--polls N] [--interval MS]\n");
-        return 2;
+    if (optind < argc) {
+        return tool::usage_error(kLine, argv[optind], "is no option");
     }
 
     ParallelChannel& channel = ServiceParallelChannel();
     PrinterStatus record;
     ResetPrinterStatus(record);
     int failures = 0;
-    for (int poll = 1; poll <= polls; ++poll) {
+    for (long poll = 1; poll <= polls; ++poll) {
         if (poll > 1) {
             std::this_thread::sleep_for(std::chrono::milliseconds(interval));
         }
         if (ParallelOpen(channel, port.c_str()) == 0) {
-            std::fprintf(stderr, "lptquery: cannot open %s\n", port.c_str());
-            return 1;
+            return tool::failure("lptquery", port, "cannot open the port");
         }
         int calls = 0;
         int answer = Retry([&] { return ParallelStatusRead(channel, record, 1); }, calls);
-        std::printf("poll %d: status read %s after %d call(s)\n", poll, AnswerName(answer), calls);
+        std::printf("poll %ld: status read %s after %d call(s)\n", poll, AnswerName(answer), calls);
         failures += answer != kParallelReadOk;
         if (answer == kParallelReadOk) {
             answer = Retry([&] { return ParallelInfoRead(channel, record); }, calls);
-            std::printf("poll %d: information read %s after %d call(s)\n", poll, AnswerName(answer),
-                        calls);
+            std::printf("poll %ld: information read %s after %d call(s)\n", poll,
+                        AnswerName(answer), calls);
             failures += answer != kParallelReadOk;
             ParallelMakerCopy(channel, record.maker, sizeof record.maker);
             if (ParallelModelRead(channel, record.modelName, sizeof record.modelName,
@@ -132,7 +155,7 @@ int query(int argc, char** argv) {
         Print(record);
         ParallelClose(channel);
     }
-    return failures == 0 ? 0 : 1;
+    return failures == 0 ? tool::kSuccess : tool::kFailed;
 }
 
 }  // namespace

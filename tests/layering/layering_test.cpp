@@ -135,7 +135,8 @@ struct Layer {
 const std::vector<Layer>& Layers() {
     static const std::vector<Layer> layers = {
         {"service/main/", {"service/window_proc.h"}},
-        {"service/lptquery/", {"service/printer/"}},
+        // A command: it reads its options the way every tool does.
+        {"service/lptquery/", {"service/printer/", "tools/common/"}},
         {"service/window_proc", {"service/"}},
         {"service/requests/",
          {"service/service_state.h", "service/delivery/", "service/lifecycle/",
@@ -218,19 +219,24 @@ const std::vector<Component>& Components() {
         {"dibops/", {"platform/", "ksv/layout.h", "ksv/winapi.h"}},
         {"wmkdraw/", {"platform/", "ksv/layout.h", "ksv/winapi.h"}},
         {"lptbidi/", {"platform/"}},
+        {"service/lptquery/", {"service/", "platform/", "ksv/", "tools/common/"}},
         // The parallel channel speaks through the port library's header.
         {"service/", {"platform/", "ksv/", "lptbidi/lptbidi.h"}},
         {"models/", {"platform/", "ksv/"}},
+        {"tools/common/", {}},
         {"tools/ksvclient/", {"platform/", "ksv/"}},
         {"tools/ksvctl/", {"tools/ksvclient/", "platform/", "ksv/"}},
-        {"tools/printersim/", {"lptbidi/sim_protocol.h", "platform/", "ksv/"}},
+        {"tools/printersim/", {"lptbidi/sim_protocol.h", "platform/", "ksv/", "tools/common/"}},
+        {"tools/rastdec/program/", {"tools/rastdec/", "tools/common/", "platform/"}},
         // The code tables define the stream the decoder reads.
         {"tools/rastdec/", {"rastenc/rastenc32.h", "rastenc/tables/"}},
         // The tool codes pages through the library's page encoder.
         {"tools/rastenc/",
-         {"tools/rastdec/", "rastenc/rastenc32.h", "rastenc/page_encoder.h", "platform/"}},
+         {"tools/rastdec/", "rastenc/rastenc32.h", "rastenc/page_encoder.h", "platform/",
+          "tools/common/"}},
         // The tool checks a bitmap file as the library will read it.
-        {"tools/wmkdraw/", {"wmkdraw/wmkdraw32.h", "wmkdraw/bitmap_watermark.h", "platform/"}},
+        {"tools/wmkdraw/",
+         {"wmkdraw/wmkdraw32.h", "wmkdraw/bitmap_watermark.h", "platform/", "tools/common/"}},
         // The printing backend is a client of the service and writes through
         // the port library.
         {"backend/",

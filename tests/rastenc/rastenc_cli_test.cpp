@@ -112,7 +112,9 @@ TEST_F(RastencTool, RefusesABadThreadCount) {
         std::string output;
         EXPECT_EQ(run("--threads " + std::string(count) + " " + path("black.ppm"), output), 2)
             << count;
-        EXPECT_NE(output.find("--threads must be 1..1024"), std::string::npos) << output;
+        EXPECT_NE(output.find("rastenc: --threads " + std::string(count) + ": must be 1..1024"),
+                  std::string::npos)
+            << output;
     }
 }
 

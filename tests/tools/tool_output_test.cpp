@@ -37,7 +37,8 @@ protected:
     }
 
     std::vector<std::string> watermark(const std::string& out) const {
-        return {"--out", out, "--text", "Confidential", "--page", "900x600", "--dpi", "300"};
+        return {"--out",   out,     "--text", "Confidential", "--page",
+                "900x600", "--dpi", "300",    "--size",       "20"};
     }
 
     TempFolder folder;

@@ -108,7 +108,7 @@ TEST_F(WmkdrawCli, BadCommandLinesAndFilesFail) {
              Row{"--text a --page 0x10" + out, 2, "--page: bad value"},
              Row{"--text a --angle 40000" + out, 2, "--angle: bad value"},
              Row{"--text a --bitmap b.bmp" + out, 2, "exactly one of"},
-             Row{"--text a", 2, "--out is required"},
+             Row{"--text a", 2, "--out: is required"},
              Row{"--size 5" + out, 2, "give exactly one"},
              Row{"--bitmap '" + folder + "/none.bmp'" + out, 1, "cannot read"},
              Row{"--text a --in '" + folder + "/none.png'" + out, 1, "cannot read PNG"},

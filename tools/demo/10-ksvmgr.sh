@@ -59,3 +59,4 @@ fi
 wait "$service" && echo "ksvmgr ended by itself after the last close (exit code $?)"
 echo "\$ ksvctl enumport"
 "$build/bin/ksvctl" enumport 2>&1 | sed 's/^/    /' || true
+echo "this transcript: $out/10-ksvmgr.txt"

@@ -13,8 +13,10 @@ plain=$KSV_DEMO_OUT/dibops-band-plain.ppm
 KSV_DISABLE=fast "$demo" "$plain"
 if cmp -s "$fast" "$plain"; then
     echo "fast and plain paths drew identical bands"
+    rm -f "$plain"
 else
-    echo "fast and plain paths differ" >&2
+    echo "fast and plain paths differ; both are kept: $fast $plain" >&2
     exit 1
 fi
-echo "band written to $fast (640 x 320, binary PPM)"
+echo "files in $KSV_DEMO_OUT:"
+echo "  dibops-band.ppm  the band (640 x 320, binary PPM): every drawing operation above"

@@ -42,4 +42,9 @@ run wmk-outline --text "DRAFT" --frame outline --angle 45 --size 150 --color 008
 write_bitmap "$out/wmk-stripes.bmp"
 run wmk-bitmap --in "$out/wmk-page-circle.png" --bitmap "$out/wmk-stripes.bmp" --dpi 100 \
     --size 400 --place box --box 100,100,2280,600 --align 3
-echo "watermark PNGs are in $out"
+echo "files in $out (A4 pages at 300 dpi):"
+echo "  wmk-page-circle.png  red Japanese text turned 30 degrees in a circle, page mode"
+echo "  wmk-box-rotated.png  opaque bold blue text turned 20 degrees in a framed box"
+echo "  wmk-outline.png      green outlined text at 45 degrees"
+echo "  wmk-stripes.bmp      the 96 x 64 bitmap drawn next"
+echo "  wmk-bitmap.png       that bitmap enlarged in a box over the first page"

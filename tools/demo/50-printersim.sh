@@ -37,4 +37,5 @@ for _ in $(seq 100); do [[ -S $work/lpt.sock ]] && break; sleep 0.05; done
 # A poll as it starts and one three seconds later, when the printer reports
 # the jam as a list status.
 "$build/bin/lptquery" --polls 2 --interval 3000
-echo "requests the printer received: $out/printersim-requests.log ($(wc -l <"$out/printersim-requests.log") lines)"
+echo "files in $out:"
+echo "  printersim-requests.log  every request the printer received, one a line ($(wc -l <"$out/printersim-requests.log") lines)"

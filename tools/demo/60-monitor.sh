@@ -97,3 +97,4 @@ for log in LPT1.LOG NET.LOG; do
     echo "--- C:\\$log"
     iconv -f CP932 -t UTF-8 "$KSVMGR_DRIVE_C/$log" | tr -d '\r'
 done
+echo "this transcript: $out/60-monitor.txt"

@@ -4,6 +4,7 @@
 //   printersim [--lpt-socket PATH] [--udp ADDRESS] [--scenario FILE]
 //              [--seconds N] [--log FILE] [--jobs DIR]
 //
+// At start it prints one line a side saying where it listens.
 // Without a scenario it is a healthy printer with every reply kind. It runs
 // until SIGTERM or SIGINT, or for N seconds. --log appends one line per
 // parallel-side request ("I", "W <hex bytes>", "R <capacity>", "S"); when a
@@ -12,6 +13,8 @@
 // keeps the print data of each parallel connection as DIR/job-NNNN.prn
 // (numbered from 1, past files already there), named so once the
 // connection ends; while it runs the file is job-NNNN.prn.part.
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -24,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/command_line.h"
 #include "tools/printersim/lpt_server.h"
 #include "tools/printersim/parallel_side.h"
 #include "tools/printersim/scenario.h"
@@ -48,50 +52,82 @@ struct Options {
     double seconds = 0;  // 0: until a stop signal
 };
 
-int Usage(const char* why) {
-    std::fprintf(stderr,
-                 "printersim: %s\n"
-                 "usage: printersim [--lpt-socket PATH] [--udp ADDRESS] [--scenario FILE]\n"
-                 "                  [--seconds N] [--log FILE] [--jobs DIR]\n",
-                 why);
-    return 2;
-}
+constexpr char kUsage[] =
+    "usage: printersim [--lpt-socket PATH] [--udp ADDRESS] [--scenario FILE]\n"
+    "                  [--seconds N] [--log FILE] [--jobs DIR]\n"
+    "  A simulated printer: the parallel side on the Unix socket PATH, the\n"
+    "  network side on UDP port 8450 of the loopback ADDRESS (127.x.y.z), or both.\n"
+    "  At start one line a side on standard output says where it listens.\n"
+    "  --scenario FILE  what the printer reports, and when\n"
+    "  --seconds N      stop after N seconds (else at SIGTERM or SIGINT)\n"
+    "  --log FILE       append one line per parallel-side request\n"
+    "  --jobs DIR       keep the print data of each parallel connection as DIR/job-NNNN.prn\n"
+    "  --help, --version\n"
+    "exit status: 0 stopped, 1 a socket or the log failed, 2 usage or scenario error\n";
 
-bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
-    for (int i = 1; i < argc; ++i) {
-        std::string name = argv[i];
-        if (i + 1 >= argc) {
-            error = "missing value after " + name;
-            return false;
+enum Option { kLptSocket = 0x100, kUdp, kScenario, kSeconds, kLog, kJobs };
+
+const tool::CommandLine kLine = {"printersim",
+                                 kUsage,
+                                 {{"lpt-socket", required_argument, nullptr, kLptSocket},
+                                  {"udp", required_argument, nullptr, kUdp},
+                                  {"scenario", required_argument, nullptr, kScenario},
+                                  {"seconds", required_argument, nullptr, kSeconds},
+                                  {"log", required_argument, nullptr, kLog},
+                                  {"jobs", required_argument, nullptr, kJobs}},
+                                 ""};
+
+// Answers -1 to go on, or the exit status.
+int ParseOptions(int argc, char** argv, Options& options) {
+    for (;;) {
+        const tool::Parsed parsed = tool::next_option(kLine, argc, argv);
+        if (parsed.next == tool::Next::exit_now) {
+            return parsed.code;
         }
-        std::string value = argv[++i];
-        if (name == "--lpt-socket") {
+        if (parsed.next == tool::Next::done) {
+            break;
+        }
+        const std::string value = parsed.value;
+        if (parsed.code == kLptSocket) {
             options.lptSocket = value;
-        } else if (name == "--udp") {
+        } else if (parsed.code == kUdp) {
             options.udpAddress = value;
-        } else if (name == "--scenario") {
+        } else if (parsed.code == kScenario) {
             options.scenarioFile = value;
-        } else if (name == "--log") {
+        } else if (parsed.code == kLog) {
             options.logFile = value;
-        } else if (name == "--jobs") {
+        } else if (parsed.code == kJobs) {
             options.jobsDir = value;
-        } else if (name == "--seconds") {
+        } else if (parsed.code == kSeconds) {
             char* end = nullptr;
             options.seconds = std::strtod(value.c_str(), &end);
-            if (end == value.c_str() || *end != '\0' || options.seconds <= 0) {
-                error = "--seconds needs a positive number";
-                return false;
+            if (end == value.c_str() || *end != '\0' || !(options.seconds > 0)) {
+                return tool::usage_error(kLine, "--seconds " + value, "needs a positive number");
             }
-        } else {
-            error = "unknown option " + name;
-            return false;
         }
     }
-    if (options.lptSocket.empty() && options.udpAddress.empty()) {
-        error = "give --lpt-socket, --udp or both";
-        return false;
+    if (optind < argc) {
+        return tool::usage_error(kLine, argv[optind], "is no option");
     }
-    return true;
+    if (options.lptSocket.empty() && options.udpAddress.empty()) {
+        return tool::usage_error(kLine, "no side to serve", "give --lpt-socket, --udp or both");
+    }
+    return -1;
+}
+
+// Where a side listens, on standard output at once, for whoever started us.
+void SayWhereItListens(const std::string& lptSocket, int udpFd) {
+    if (!lptSocket.empty()) {
+        std::printf("listening on %s (parallel side)\n", lptSocket.c_str());
+    }
+    sockaddr_in name{};
+    socklen_t length = sizeof name;
+    char address[INET_ADDRSTRLEN] = "";
+    if (udpFd >= 0 && getsockname(udpFd, reinterpret_cast<sockaddr*>(&name), &length) == 0 &&
+        inet_ntop(AF_INET, &name.sin_addr, address, sizeof address) != nullptr) {
+        std::printf("listening on %s:%u/udp (network side)\n", address, ntohs(name.sin_port));
+    }
+    std::fflush(stdout);
 }
 
 // Every key must belong to a side this program serves.
@@ -111,17 +147,17 @@ bool CheckSides(const Scenario& scenario, std::string& error) {
 int main(int argc, char** argv) {
     Options options;
     std::string error;
-    if (!ParseOptions(argc, argv, options, error)) {
-        return Usage(error.c_str());
+    if (const int status = ParseOptions(argc, argv, options); status >= 0) {
+        return status;
     }
     Scenario scenario;
     if (!options.scenarioFile.empty() && !ReadScenario(options.scenarioFile, scenario, error)) {
         std::fprintf(stderr, "printersim: %s\n", error.c_str());
-        return 2;
+        return tool::kUsage;
     }
     if (!CheckSides(scenario, error)) {
-        std::fprintf(stderr, "printersim: %s\n", error.c_str());
-        return 2;
+        std::fprintf(stderr, "printersim: %s\n", ScenarioFileError(scenario.path, error).c_str());
+        return tool::kUsage;
     }
 
     // Stop signals are let through only while waiting, so none is lost.
@@ -144,9 +180,7 @@ int main(int argc, char** argv) {
     if (!options.logFile.empty()) {
         lpt.printer.log = std::fopen(options.logFile.c_str(), "a");
         if (lpt.printer.log == nullptr) {
-            std::fprintf(stderr, "printersim: cannot write %s: %s\n", options.logFile.c_str(),
-                         std::strerror(errno));
-            return 1;
+            return tool::failure("printersim", options.logFile, std::strerror(errno));
         }
     }
     struct stat jobs {};
@@ -174,6 +208,8 @@ int main(int argc, char** argv) {
         return 1;
 #endif
     }
+
+    SayWhereItListens(options.lptSocket, udpFd);
 
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();

@@ -1,7 +1,9 @@
 // Scenario file reader of the printer simulator.
 #include "tools/printersim/scenario.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -159,16 +161,30 @@ bool ParseScenario(std::string_view text, Scenario& scenario, std::string& error
 bool ReadScenario(const std::string& path, Scenario& scenario, std::string& error) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        error = "cannot read " + path;
+        error = path + ": " + std::strerror(errno);
         return false;
     }
     std::ostringstream text;
     text << file.rdbuf();
     if (!ParseScenario(text.str(), scenario, error)) {
-        error = path + ": " + error;
+        error = ScenarioFileError(path, error);
         return false;
     }
+    scenario.path = path;
     return true;
+}
+
+std::string ScenarioFileError(const std::string& path, const std::string& lineError) {
+    constexpr std::string_view kLine = "line ";
+    const size_t colon = lineError.find(':');
+    if (path.empty()) {
+        return lineError;
+    }
+    if (lineError.compare(0, kLine.size(), kLine) != 0 || colon == std::string::npos) {
+        return path + ": " + lineError;
+    }
+    return path + ":" + lineError.substr(kLine.size(), colon - kLine.size()) +
+           lineError.substr(colon);
 }
 
 const std::string* ScenarioValue(const Scenario& scenario, std::string_view key, double seconds) {

@@ -28,13 +28,19 @@ struct ScenarioLine {
 
 struct Scenario {
     std::vector<ScenarioLine> lines;  // in file order, so `at` never decreases
+    std::string path;                 // the file read, for messages; empty for none
 };
 
 // Parses scenario text. On failure answers false with "line N: reason".
 bool ParseScenario(std::string_view text, Scenario& scenario, std::string& error);
 
-// Reads and parses a scenario file.
+// Reads and parses a scenario file. On failure answers false with
+// "PATH:N: reason", or "PATH: reason" when the file cannot be read.
 bool ReadScenario(const std::string& path, Scenario& scenario, std::string& error);
+
+// "PATH:N: reason" from a "line N: reason" of the parser or of a side's
+// key check.
+std::string ScenarioFileError(const std::string& path, const std::string& lineError);
 
 // The value of `key` in effect `seconds` after the start (the last line of
 // that key whose `at` is not later), or nullptr when none is.

@@ -349,7 +349,7 @@ bool CheckNetKeys(const Scenario& scenario, std::string& error) {
 int start_udp_side(const Scenario& scenario, const std::string& address) {
     std::string error;
     if (!CheckNetKeys(scenario, error)) {
-        std::fprintf(stderr, "printersim: %s\n", error.c_str());
+        std::fprintf(stderr, "printersim: %s\n", ScenarioFileError(scenario.path, error).c_str());
         return -1;
     }
     in_addr parsed{};

@@ -111,4 +111,21 @@ bool only_padding_left(const BitReader& reader) {
     return true;
 }
 
+bool band_end(const BitReader& reader, size_t* used) {
+    if (used == nullptr) {
+        return only_padding_left(reader);
+    }
+    const size_t end = (reader.position + 31) / 32 * 32;
+    if (reader.failed || end > reader.bits) {
+        return false;
+    }
+    for (size_t p = reader.position; p < end; ++p) {
+        if (bit_at(reader, p)) {
+            return false;
+        }
+    }
+    *used = end / 8;
+    return true;
+}
+
 }  // namespace rastdec

@@ -29,4 +29,9 @@ int read_diff(BitReader& reader, unsigned tableBits);
 // whole number of words: the padding the bit writer leaves.
 bool only_padding_left(const BitReader& reader);
 
+// The end of a band: with `used` null, only_padding_left(); otherwise the
+// rest of the current word must be zero padding, and `used` is set to the
+// bytes read up to the end of that word.
+bool band_end(const BitReader& reader, size_t* used);
+
 }  // namespace rastdec

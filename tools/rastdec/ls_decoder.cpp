@@ -33,7 +33,7 @@ bool store(uint8_t* line, uint16_t width, size_t index, const int (&rgb)[3]) {
 }  // namespace
 
 DecodeStatus decode_ls(const uint8_t* data, size_t bytes, bool twoLine, uint16_t width,
-                       uint8_t* lines, size_t stride) {
+                       uint8_t* lines, size_t stride, size_t* used) {
     BitReader reader = bit_reader_start(data, bytes);
     int pY = 63, pU = 0, pV = 0;
     const size_t blocks = block_count(width);
@@ -82,7 +82,7 @@ DecodeStatus decode_ls(const uint8_t* data, size_t bytes, bool twoLine, uint16_t
             return DecodeStatus::bad_stream;
         }
     }
-    return only_padding_left(reader) ? DecodeStatus::ok : DecodeStatus::bad_padding;
+    return band_end(reader, used) ? DecodeStatus::ok : DecodeStatus::bad_padding;
 }
 
 }  // namespace rastdec

@@ -7,7 +7,7 @@
 namespace rastdec {
 
 DecodeStatus decode_mode(int mode, const uint8_t* data, size_t bytes, bool twoLine, size_t blocks,
-                         std::vector<ModeBlock>& out) {
+                         std::vector<ModeBlock>& out, size_t* used) {
     // The encoders' starting registers: flat Y, U, V then detail Y, U, V.
     int flat[3] = {19, 47, 52};
     int detail[3] = {21, 14, 11};
@@ -33,7 +33,7 @@ DecodeStatus decode_mode(int mode, const uint8_t* data, size_t bytes, bool twoLi
         }
         out.push_back(block);
     }
-    return only_padding_left(reader) ? DecodeStatus::ok : DecodeStatus::bad_padding;
+    return band_end(reader, used) ? DecodeStatus::ok : DecodeStatus::bad_padding;
 }
 
 }  // namespace rastdec

@@ -27,7 +27,7 @@ void read_chroma(BitReader& reader, NlsComponent& component, int& previous, int 
 }  // namespace
 
 DecodeStatus decode_nls(const uint8_t* data, size_t bytes, bool twoLine, size_t blocks,
-                        std::vector<NlsBlock>& out) {
+                        std::vector<NlsBlock>& out, size_t* used) {
     BitReader reader = bit_reader_start(data, bytes);
     int pY = 63, pU = 0, pV = 0;
     const int detailCount = twoLine ? 3 : 1;
@@ -51,7 +51,7 @@ DecodeStatus decode_nls(const uint8_t* data, size_t bytes, bool twoLine, size_t 
         }
         out.push_back(block);
     }
-    return only_padding_left(reader) ? DecodeStatus::ok : DecodeStatus::bad_padding;
+    return band_end(reader, used) ? DecodeStatus::ok : DecodeStatus::bad_padding;
 }
 
 void nls_pixels(const std::vector<NlsBlock>& blocks, bool twoLine, uint16_t width, uint8_t* lines,

@@ -9,6 +9,9 @@
 
 namespace rastdec {
 
+// Each decoder reads one band's stream. With `used` null the stream must
+// end with the band (after its zero padding); otherwise more bands may
+// follow, and `used` is set to this band's length in bytes.
 enum class DecodeStatus {
     ok,
     bad_stream,   // a bit pattern that is no code, or the stream ends inside a block
@@ -32,7 +35,7 @@ struct ModeBlock {
 
 // Decodes `blocks` blocks of a Mode 1 (`mode` 1) or Mode 2 (`mode` 2) stream.
 DecodeStatus decode_mode(int mode, const uint8_t* data, size_t bytes, bool twoLine, size_t blocks,
-                         std::vector<ModeBlock>& out);
+                         std::vector<ModeBlock>& out, size_t* used = nullptr);
 
 // One NLS component as coded: its flag, its mean (yLL / yL, or the halved
 // colour-difference mean) and the detail values as coded (already divided)
@@ -49,7 +52,7 @@ struct NlsBlock {
 };
 
 DecodeStatus decode_nls(const uint8_t* data, size_t bytes, bool twoLine, size_t blocks,
-                        std::vector<NlsBlock>& out);
+                        std::vector<NlsBlock>& out, size_t* used = nullptr);
 
 // Approximate pixels from decoded NLS blocks: writes `width` pixels to
 // `lines` (and, for a line pair, the next line at `lines` + `stride`).
@@ -58,6 +61,6 @@ void nls_pixels(const std::vector<NlsBlock>& blocks, bool twoLine, uint16_t widt
 
 // Decodes an LS stream back to the exact pixels, written as by nls_pixels.
 DecodeStatus decode_ls(const uint8_t* data, size_t bytes, bool twoLine, uint16_t width,
-                       uint8_t* lines, size_t stride);
+                       uint8_t* lines, size_t stride, size_t* used = nullptr);
 
 }  // namespace rastdec

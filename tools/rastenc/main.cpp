@@ -3,6 +3,8 @@
 // read a window of rows at a time and every form codes the window's bands on
 // the page encoder's threads as it comes, so memory does not grow with the
 // image.
+#include <strings.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -14,6 +16,8 @@
 #include "platform/output/output_file.h"
 #include "platform/output/standard_output.h"
 #include "rastenc/page_encoder.h"
+#include "tools/common/command_line.h"
+#include "tools/rastdec/stream_header.h"
 #include "tools/rastenc/band_coder.h"
 #include "tools/rastenc/image_source.h"
 #include "tools/rastenc/ppm_writer.h"
@@ -22,19 +26,34 @@ namespace {
 
 using namespace rastenc_tool;
 
-void usage() {
-    std::fputs(
-        "usage: rastenc [--form mode1|mode2|ls|nls|all] [--variants] [--verify] [--out FILE]\n"
-        "               [--threads N] IMAGE\n"
-        "       rastenc --sample WIDTH HEIGHT FILE.ppm\n"
-        "  IMAGE is a PNG or a binary PNM (P5/P6) of at most 21845 pixels per row.\n"
-        "  --variants also measures each form's two-line variant on every row pair and\n"
-        "  its last-line variant on every row.\n"
-        "  --out writes the band streams of one form, one after another.\n"
-        "  --threads codes the bands on N threads (default: one per processor); the\n"
-        "  streams are the same for any N.\n",
-        stderr);
-}
+constexpr char kUsage[] =
+    "usage: rastenc [--form mode1|mode2|ls|nls|all] [--variants] [--verify]\n"
+    "               [--out FILE [--header]] [--threads N] IMAGE\n"
+    "       rastenc --sample WIDTH HEIGHT FILE.ppm\n"
+    "  IMAGE is a PNG or a binary PNM (P5/P6) of at most 21845 pixels per row.\n"
+    "  --variants also measures each form's two-line variant on every row pair and\n"
+    "  its last-line variant on every row.\n"
+    "  --out writes the band streams of one form, one after another (opened\n"
+    "  before the work starts); --header puts the form, width and lines in front\n"
+    "  of them, so that rastdec can decode the file alone.\n"
+    "  --threads codes the bands on N threads (default: one per processor); the\n"
+    "  streams are the same for any N.\n"
+    "  --sample writes a sample page as a binary PPM.\n"
+    "  --help, --version\n"
+    "exit status: 0 done, 1 a file or a check failed, 2 usage error\n";
+
+enum Option { kForm = 0x100, kOut, kHeader, kVariants, kVerify, kSample, kThreads };
+
+const tool::CommandLine kLine = {"rastenc",
+                                 kUsage,
+                                 {{"form", required_argument, nullptr, kForm},
+                                  {"out", required_argument, nullptr, kOut},
+                                  {"header", no_argument, nullptr, kHeader},
+                                  {"variants", no_argument, nullptr, kVariants},
+                                  {"verify", no_argument, nullptr, kVerify},
+                                  {"sample", no_argument, nullptr, kSample},
+                                  {"threads", required_argument, nullptr, kThreads}},
+                                 ""};
 
 // One form with one banding, summed over the image.
 struct Run {
@@ -62,36 +81,46 @@ uint32_t window_rows(uint32_t width, uint32_t height) {
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "rastenc: %s\n", message.c_str());
-    return 1;
+    return tool::kFailed;
 }
 
-int sample(int argc, char** argv) {
-    if (argc != 5) {
-        usage();
-        return 2;
+bool ends_with(const std::string& text, const char* suffix) {
+    const size_t n = std::strlen(suffix);
+    return text.size() >= n && strcasecmp(text.c_str() + text.size() - n, suffix) == 0;
+}
+
+int sample(int operands, char** operand) {
+    if (operands != 3) {
+        return tool::usage_error(kLine, "--sample", "needs WIDTH HEIGHT FILE.ppm");
     }
-    const long width = std::strtol(argv[2], nullptr, 10),
-               height = std::strtol(argv[3], nullptr, 10);
+    long width = 0, height = 0;
     std::string error;
-    if (width < 1 || height < 1 ||
-        !check_size(static_cast<uint32_t>(std::min<long>(width, UINT32_MAX)),
-                    static_cast<uint32_t>(std::min<long>(height, UINT32_MAX)), error)) {
-        std::fprintf(stderr, "rastenc: sample size must be 1..%u by 1..%u, at most %llu pixels\n",
-                     kWidestLine, kTallestImage, static_cast<unsigned long long>(kMostPixels));
-        return 2;
+    if (!tool::parse_number(operand[0], 1, kWidestLine, width) ||
+        !tool::parse_number(operand[1], 1, kTallestImage, height) ||
+        !check_size(static_cast<uint32_t>(width), static_cast<uint32_t>(height), error)) {
+        return tool::usage_error(kLine, std::string(operand[0]) + " " + operand[1],
+                                 "sample size must be 1.." + std::to_string(kWidestLine) +
+                                     " by 1.." + std::to_string(kTallestImage) + ", at most " +
+                                     std::to_string(kMostPixels) + " pixels");
+    }
+    // The sample is written as PPM only; a PNG name would hide that.
+    if (ends_with(operand[2], ".png")) {
+        return tool::usage_error(kLine, operand[2], "the sample is written as PPM: name it .ppm");
     }
     platform::OutputFile out;
-    const auto page = sample_page(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
-    if (!out.open(argv[4], error) || !write_ppm(*page, out, error)) {
+    if (!out.open(operand[2], error)) {
         return fail(error);
     }
-    return 0;
+    const auto page = sample_page(static_cast<uint32_t>(width), static_cast<uint32_t>(height));
+    if (!write_ppm(*page, out, error)) {
+        return fail(error);
+    }
+    return tool::kSuccess;
 }
 
 // Codes every band of the rows in `window` (`rows` of them from image row
-// `row`, an even row) in every run, writing the first run's page stream to
-// `out` when open. Windows of an even number of rows, but for the last,
-// give every band of the image in order.
+// `row`) in every run on the encoder's threads, writing the first run's page
+// stream to `out` when open.
 bool code_window(std::vector<Run>& runs, bool verify, rastenc::PageEncoder& encoder,
                  const uint8_t* window, uint32_t width, uint32_t row, uint32_t rows,
                  rastenc::EncodedPage& page, platform::OutputFile* out, std::string& error) {
@@ -144,36 +173,57 @@ void print_table(const std::string& imagePath, uint32_t width, uint32_t height,
 }
 
 int encode(int argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[1], "--sample") == 0) {
-        return sample(argc, argv);
-    }
-    std::string formName = "all", outPath, imagePath;
-    bool verify = false, variants = false;
+    std::string formName = "all", outPath;
+    bool verify = false, variants = false, header = false, sampling = false;
     unsigned threads = 0;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--form" && i + 1 < argc) {
-            formName = argv[++i];
-        } else if (arg == "--threads" && i + 1 < argc) {
-            char* end = nullptr;
-            const unsigned long n = std::strtoul(argv[++i], &end, 10);
-            if (*argv[i] < '0' || *argv[i] > '9' || *end != '\0' || n < 1 || n > kMostThreads) {
-                std::fprintf(stderr, "rastenc: --threads must be 1..%u\n", kMostThreads);
-                return 2;
-            }
-            threads = static_cast<unsigned>(n);
-        } else if (arg == "--out" && i + 1 < argc) {
-            outPath = argv[++i];
-        } else if (arg == "--variants") {
-            variants = true;
-        } else if (arg == "--verify") {
-            verify = true;
-        } else if (!arg.empty() && arg[0] != '-' && imagePath.empty()) {
-            imagePath = arg;
-        } else {
-            usage();
-            return 2;
+    for (;;) {
+        const tool::Parsed parsed = tool::next_option(kLine, argc, argv);
+        if (parsed.next == tool::Next::exit_now) {
+            return parsed.code;
         }
+        if (parsed.next == tool::Next::done) {
+            break;
+        }
+        switch (parsed.code) {
+            case kForm:
+                formName = parsed.value;
+                break;
+            case kOut:
+                outPath = parsed.value;
+                break;
+            case kHeader:
+                header = true;
+                break;
+            case kVariants:
+                variants = true;
+                break;
+            case kVerify:
+                verify = true;
+                break;
+            case kSample:
+                sampling = true;
+                break;
+            case kThreads: {
+                long n = 0;
+                if (!tool::parse_number(parsed.value, 1, kMostThreads, n)) {
+                    return tool::usage_error(kLine, std::string("--threads ") + parsed.value,
+                                             "must be 1.." + std::to_string(kMostThreads));
+                }
+                threads = static_cast<unsigned>(n);
+                break;
+            }
+        }
+    }
+    if (sampling) {
+        return sample(argc - optind, argv + optind);
+    }
+    if (optind != argc - 1) {
+        return tool::usage_error(kLine, optind < argc ? argv[optind + 1] : "IMAGE",
+                                 optind < argc ? "only one image is coded" : "is missing");
+    }
+    const std::string imagePath = argv[optind];
+    if (header && outPath.empty()) {
+        return tool::usage_error(kLine, "--header", "goes with --out");
     }
     std::vector<Run> runs;
     auto add = [&](const FormInfo& form, Banding banding, const char* suffix) {
@@ -192,12 +242,11 @@ int encode(int argc, char** argv) {
         }
     }
     const size_t forms = runs.size() / (variants ? 3 : 1);
-    if (imagePath.empty() || forms == 0 || (!outPath.empty() && forms != 1)) {
-        if (!outPath.empty() && forms > 1) {
-            std::fputs("rastenc: --out needs a single --form\n", stderr);
-        }
-        usage();
-        return 2;
+    if (forms == 0) {
+        return tool::usage_error(kLine, formName, "no such form");
+    }
+    if (!outPath.empty() && forms != 1) {
+        return tool::usage_error(kLine, "--out", "needs a single --form");
     }
     std::string error;
     const auto image = open_image(imagePath, error);
@@ -210,6 +259,13 @@ int encode(int argc, char** argv) {
         return fail(error);
     }
     const uint32_t width = image->width(), height = image->height();
+    if (header) {
+        uint8_t head[rastdec::kStreamHeaderBytes];
+        rastdec::write_stream_header({runs.front().form->decoderMode, width, height}, head);
+        if (!out.write(head, sizeof head, error)) {
+            return fail(error);
+        }
+    }
     const uint32_t windowRows = window_rows(width, height);
     std::vector<uint8_t> window(3 * size_t{width} * windowRows);
     rastenc::PageEncoder encoder(threads);

@@ -1,4 +1,5 @@
 // wmkdraw: draws one watermark onto a blank page or a PNG and writes a PNG.
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -9,7 +10,9 @@
 #include "platform/gdi/png_io.h"
 #include "platform/output/output_file.h"
 #include "platform/output/standard_output.h"
+#include "tools/common/command_line.h"
 #include "tools/wmkdraw/bitmap_file.h"
+#include "tools/wmkdraw/draw_warnings.h"
 #include "tools/wmkdraw/options.h"
 
 namespace {
@@ -57,15 +60,30 @@ bool set_bitmap_name(const std::string& path, WMK_INFO& info) {
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "wmkdraw: %s\n", message.c_str());
-    return 1;
+    return tool::kFailed;
+}
+
+// Why a picture could not be read: the system's reason, or its content.
+std::string png_problem(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return std::strerror(errno);
+    }
+    std::fclose(file);
+    return "not a PNG file";
+}
+
+void warn(const std::string& message) {
+    if (!message.empty()) {
+        std::fprintf(stderr, "wmkdraw: warning: %s\n", message.c_str());
+    }
 }
 
 int draw(int argc, char** argv) {
     wmkcli::Options options;
     std::string error;
-    if (!wmkcli::parse_options(argc, argv, options, error)) {
-        std::fprintf(stderr, "wmkdraw: %s\n%s", error.c_str(), wmkcli::usage());
-        return 2;
+    if (const int status = wmkcli::parse_options(argc, argv, options); status >= 0) {
+        return status;
     }
     if (options.bitmap) {
         std::string problem = wmkcli::bitmap_file_problem(options.bitmapPath);
@@ -86,7 +104,7 @@ int draw(int argc, char** argv) {
     if (!options.input.empty()) {
         page = platform::read_png(options.input, nullptr);
         if (page == 0) {
-            return fail("cannot read PNG " + options.input);
+            return fail(options.input + ": cannot read PNG: " + png_problem(options.input));
         }
     } else {
         int width =
@@ -105,6 +123,10 @@ int draw(int argc, char** argv) {
         options.info.boxHeight = pixels.height;
     }
 
+    if (!options.bitmap) {
+        warn(wmkcli::missing_face_warning(options.face, options.info.font));
+    }
+
     HDC dc = CreateCompatibleDC(0);
     HGDIOBJ old = SelectObject(dc, page);
     int32_t result = 0;
@@ -113,7 +135,13 @@ int draw(int argc, char** argv) {
     DeleteDC(dc);
 
     auto packed = static_cast<uint32_t>(result);
-    std::printf("result %u %d\n", packed & 0xFFFFu, static_cast<int16_t>(packed >> 16));
+    const int drawnWidth = static_cast<int>(packed & 0xFFFFu);
+    const int drawnHeight = static_cast<int16_t>(packed >> 16);
+    std::printf("result %d %d\n", drawnWidth, drawnHeight);
+    if (result != 0) {
+        warn(wmkcli::clipping_warning(options.info, drawnWidth, drawnHeight, pixels.width,
+                                      pixels.height));
+    }
     const bool written = result != 0 && platform::write_png(page, out, error) && out.commit(error);
     DeleteObject(page);
     if (result == 0) {

@@ -18,11 +18,12 @@ struct Options {
     int pageWidth = 0;  // 0: A4 at the resolution
     int pageHeight = 0;
     bool boxGiven = false;
+    std::string face;  // --face as given (UTF-8); empty for the default face
 };
 
-// Parses argv into `options`; on a bad command line answers false with a
-// message in `error`.
-bool parse_options(int argc, char** argv, Options& options, std::string& error);
+// Parses argv into `options`. Answers -1 to go on, or the exit status after
+// --help, --version or a usage error (reported already).
+int parse_options(int argc, char** argv, Options& options);
 
 // The usage text.
 const char* usage();

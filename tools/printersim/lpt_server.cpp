@@ -131,6 +131,10 @@ void ServeLpt(LptServer& server, const std::vector<pollfd>& fds, size_t first, d
         int fd = accept4(server.listenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd >= 0) {
             server.connections.push_back({fd, {}});
+            ++server.accepted;
+            if (server.polls != nullptr) {
+                WritePoll(*server.polls, "L " + std::to_string(server.accepted));
+            }
         }
     }
 }

@@ -4,10 +4,12 @@
 
 #include <poll.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "tools/printersim/parallel_side.h"
+#include "tools/printersim/poll_log.h"
 
 struct LptConnection {
     int fd;
@@ -19,6 +21,8 @@ struct LptServer {
     std::string path;
     std::vector<LptConnection> connections;
     ParallelPrinter printer;
+    PollLog* polls = nullptr;  // a line per connection taken, when set
+    uint32_t accepted = 0;     // connections taken so far
 };
 
 // Listens on `path` (mode 0600); a stale socket left at the path is

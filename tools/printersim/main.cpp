@@ -2,13 +2,14 @@
 // socket) and the network side (UDP), scripted by a scenario file.
 //
 //   printersim [--lpt-socket PATH] [--udp ADDRESS] [--scenario FILE]
-//              [--seconds N] [--log FILE]
+//              [--seconds N] [--log FILE] [--polls FILE]
 //
 // Without a scenario it is a healthy printer with every reply kind. It runs
 // until SIGTERM or SIGINT, or for N seconds. --log appends one line per
-// parallel-side request ("I", "W <hex bytes>", "R <capacity>", "S"); when a
-// line cannot be written the simulator stops with exit status 1, so that no
-// run is taken for complete with requests missing from its log.
+// parallel-side request ("I", "W <hex bytes>", "R <capacity>", "S"); --polls
+// one line per poll of either side (poll_log.h). When a line of either
+// cannot be written the simulator stops with exit status 1, so that no run
+// is taken for complete with requests missing from its log.
 #include <poll.h>
 #include <signal.h>
 
@@ -22,6 +23,7 @@
 
 #include "tools/printersim/lpt_server.h"
 #include "tools/printersim/parallel_side.h"
+#include "tools/printersim/poll_log.h"
 #include "tools/printersim/scenario.h"
 #ifdef PRINTERSIM_HAS_UDP_SIDE
 #include "tools/printersim/udp_side.h"
@@ -40,6 +42,7 @@ struct Options {
     std::string udpAddress;
     std::string scenarioFile;
     std::string logFile;
+    std::string pollsFile;
     double seconds = 0;  // 0: until a stop signal
 };
 
@@ -47,7 +50,7 @@ int Usage(const char* why) {
     std::fprintf(stderr,
                  "printersim: %s\n"
                  "usage: printersim [--lpt-socket PATH] [--udp ADDRESS] [--scenario FILE]\n"
-                 "                  [--seconds N] [--log FILE]\n",
+                 "                  [--seconds N] [--log FILE] [--polls FILE]\n",
                  why);
     return 2;
 }
@@ -68,6 +71,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
             options.scenarioFile = value;
         } else if (name == "--log") {
             options.logFile = value;
+        } else if (name == "--polls") {
+            options.pollsFile = value;
         } else if (name == "--seconds") {
             char* end = nullptr;
             options.seconds = std::strtod(value.c_str(), &end);
@@ -141,6 +146,14 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    PollLog polls;
+    if (!options.pollsFile.empty()) {
+        if (!OpenPollLog(polls, options.pollsFile, error)) {
+            std::fprintf(stderr, "printersim: %s\n", error.c_str());
+            return 1;
+        }
+        lpt.polls = &polls;
+    }
     if (!options.lptSocket.empty() && !StartLptServer(lpt, options.lptSocket, error)) {
         std::fprintf(stderr, "printersim: %s\n", error.c_str());
         return 1;
@@ -149,7 +162,7 @@ int main(int argc, char** argv) {
     int udpFd = -1;
     if (!options.udpAddress.empty()) {
 #ifdef PRINTERSIM_HAS_UDP_SIDE
-        udpFd = start_udp_side(scenario, options.udpAddress);
+        udpFd = start_udp_side(scenario, options.udpAddress, lpt.polls);
         if (udpFd < 0) {
             StopLptServer(lpt);
             return 1;
@@ -163,7 +176,7 @@ int main(int argc, char** argv) {
 
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
-    while (stopRequested == 0 && lpt.printer.logError == 0) {
+    while (stopRequested == 0 && lpt.printer.logError == 0 && polls.error == 0) {
         double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
         timespec timeout{};
         timespec* wait = nullptr;
@@ -208,6 +221,11 @@ int main(int argc, char** argv) {
     if (lpt.printer.logError != 0) {
         std::fprintf(stderr, "printersim: cannot write %s: %s\n", options.logFile.c_str(),
                      std::strerror(lpt.printer.logError));
+        return 1;
+    }
+    if (!ClosePollLog(polls)) {
+        std::fprintf(stderr, "printersim: cannot write %s: %s\n", options.pollsFile.c_str(),
+                     std::strerror(polls.error));
         return 1;
     }
     return 0;

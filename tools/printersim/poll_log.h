@@ -1,0 +1,25 @@
+// The simulator's poll log: one line per poll the printer sees, so that a
+// long run can count how often the service asked each printer.
+//
+//   L N              the N-th connection to the parallel side (a channel open)
+//   N N ANSWER       the N-th request on the network side and what it got:
+//                    items, short, drop, malformed or garbage, then " late"
+//                    when the answer was delayed
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+struct PollLog {
+    FILE* file = nullptr;  // none: nothing is written
+    int error = 0;         // errno of the first failed write; nothing is written after it
+};
+
+// Opens `path` for appending. On failure answers false with the reason.
+bool OpenPollLog(PollLog& log, const std::string& path, std::string& error);
+
+// Writes the line and flushes it, so that a reader counts it at once.
+void WritePoll(PollLog& log, const std::string& line);
+
+// Closes the file; false when the close failed or a write had.
+bool ClosePollLog(PollLog& log);

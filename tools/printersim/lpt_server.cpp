@@ -52,9 +52,19 @@ bool AnswerRequests(LptServer& server, LptConnection& connection, double seconds
             break;
         }
         used += lptsim::kRequestHeaderSize + length;
+        ++connection.requests;
     }
     in.erase(0, used);
     return ok;
+}
+
+// Closes the connection and logs it with the requests it carried.
+void EndConnection(LptServer& server, const LptConnection& connection) {
+    close(connection.fd);
+    if (server.polls != nullptr) {
+        WritePoll(*server.polls, "L " + std::to_string(connection.number) + " " +
+                                     std::to_string(connection.requests));
+    }
 }
 
 }  // namespace
@@ -122,7 +132,7 @@ void ServeLpt(LptServer& server, const std::vector<pollfd>& fds, size_t first, d
         if (alive) {
             kept.push_back(std::move(connection));
         } else {
-            close(connection.fd);
+            EndConnection(server, connection);
         }
     }
     server.connections = std::move(kept);
@@ -130,18 +140,14 @@ void ServeLpt(LptServer& server, const std::vector<pollfd>& fds, size_t first, d
     if (fds[first].revents & POLLIN) {
         int fd = accept4(server.listenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd >= 0) {
-            server.connections.push_back({fd, {}});
-            ++server.accepted;
-            if (server.polls != nullptr) {
-                WritePoll(*server.polls, "L " + std::to_string(server.accepted));
-            }
+            server.connections.push_back({fd, {}, ++server.accepted, 0});
         }
     }
 }
 
 void StopLptServer(LptServer& server) {
     for (const LptConnection& connection : server.connections) {
-        close(connection.fd);
+        EndConnection(server, connection);
     }
     server.connections.clear();
     if (server.listenFd >= 0) {

@@ -13,7 +13,9 @@
 
 struct LptConnection {
     int fd;
-    std::string input;  // bytes of requests not yet complete
+    std::string input;      // bytes of requests not yet complete
+    uint32_t number = 0;    // 1 for the first connection taken
+    uint32_t requests = 0;  // requests answered on it
 };
 
 struct LptServer {
@@ -21,7 +23,7 @@ struct LptServer {
     std::string path;
     std::vector<LptConnection> connections;
     ParallelPrinter printer;
-    PollLog* polls = nullptr;  // a line per connection taken, when set
+    PollLog* polls = nullptr;  // a line per connection as it ends, when set
     uint32_t accepted = 0;     // connections taken so far
 };
 

@@ -1,7 +1,9 @@
-// The simulator's poll log: one line per poll the printer sees, so that a
-// long run can count how often the service asked each printer.
+// The simulator's poll log: a line per channel the service opened to the
+// parallel side and per request on the network side, so that a long run can
+// count how often the service asked each printer.
 //
-//   L N              the N-th connection to the parallel side (a channel open)
+//   L N K            the N-th connection to the parallel side has ended,
+//                    having carried K requests
 //   N N ANSWER       the N-th request on the network side and what it got:
 //                    items, short, drop, malformed or garbage, then " late"
 //                    when the answer was delayed

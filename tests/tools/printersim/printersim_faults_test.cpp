@@ -225,23 +225,32 @@ TEST(PrinterSimFaults, ListEntriesRepeatEveryKthRequestAndThePollLogSaysWhatEach
               "N 7 garbage\nN 8 drop\nN 9 items\n");
 }
 
-TEST(PrinterSimFaults, ThePollLogCountsConnectionsToTheParallelSide) {
+TEST(PrinterSimFaults, ThePollLogGivesEachParallelConnectionWithItsRequests) {
     Simulator lpt("", "");
     const std::string path = lpt.lptSocket();
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    // Three channel opens; the second asks for the port condition twice.
+    const auto end = Clock::now() + std::chrono::seconds(10);
     for (int opened = 0; opened < 3;) {
-        int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-            ++opened;
-        } else {
+        ASSERT_LT(Clock::now(), end) << "no simulator on " << path;
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            close(fd);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
+        }
+        if (++opened == 2) {
+            const char conditions[] = "S\0\0\0\0S\0\0\0\0";
+            ASSERT_EQ(send(fd, conditions, 10, MSG_NOSIGNAL), 10);
+            char replies[24];
+            ASSERT_EQ(recv(fd, replies, sizeof replies, MSG_WAITALL), 24);
         }
         close(fd);
     }
     ASSERT_TRUE(lpt.pollsReach(3));
-    EXPECT_EQ(lpt.polls(), "L 1\nL 2\nL 3\n");
+    EXPECT_EQ(lpt.polls(), "L 1 0\nL 2 2\nL 3 0\n");
 }
 
 struct BadList {

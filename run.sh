@@ -3,6 +3,9 @@
 #   ./run.sh test    plain build and sanitizer build, every test of both
 #   ./run.sh demo    build and run the demonstrations in tools/demo/
 #   ./run.sh bench   optimised build, every benchmark in bench/
+#   ./run.sh soak [SECONDS [OPTIONS]]       optimised build, the service under load
+#                                           for SECONDS (600), OPTIONS as service_soak's
+#   ./run.sh soak-asan [SECONDS [OPTIONS]]  the same in the sanitizer build
 #   ./run.sh build   plain build only
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -99,8 +102,19 @@ bench)
         "$program" "${@:2}"
     done
     ;;
+soak)
+    ensure_packages
+    build_release
+    build/release/soak/service_soak --seconds "${2:-600}" "${@:3}"
+    ;;
+soak-asan)
+    ensure_packages
+    build_sanitize
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1
+    build/sanitize/soak/service_soak --seconds "${2:-600}" "${@:3}"
+    ;;
 *)
-    echo "usage: $0 test|demo|bench|build" >&2
+    echo "usage: $0 test|demo|bench|build|soak|soak-asan" >&2
     exit 2
     ;;
 esac

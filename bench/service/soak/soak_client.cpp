@@ -114,8 +114,10 @@ private:
     // was right and otherwise says what was wrong. The request's bit is
     // held in the slot before the count of its entries is taken, so that
     // of two clients whose requests overlap at least one sees the other.
+    // True when no other client held or took the request's mappings
+    // meanwhile, so that what the reply says is this client's own.
     template <typename Call>
-    void Ask(Request request, const std::string& about, Call call) {
+    bool Ask(Request request, const std::string& about, Call call) {
         const auto r = static_cast<size_t>(request);
         const uint32_t bit = 1u << r;
         ClientSlot& me = tally_.slots[slot_];
@@ -140,15 +142,13 @@ private:
         }
         ++tally_.latency[LatencyBucket(static_cast<uint64_t>(micros))];
         ++tally_.answered[r];
-        if (right) {
-            return;
-        }
-        if (shared) {
+        if (!right && shared) {
             ++tally_.collisions[r];
-        } else {
+        } else if (!right) {
             ++tally_.errors[r];
             Note(std::string(RequestName(request)) + " " + about + ": " + wrong);
         }
+        return !shared;
     }
 
     void Take(Step step, const WatchedPort& port) {
@@ -183,7 +183,7 @@ private:
             case Step::OpenClose: {
                 uint32_t handle = 0;
                 bool opened = false;
-                Ask(Request::PortOpen, port.name, [&](std::string& wrong) {
+                const bool own = Ask(Request::PortOpen, port.name, [&](std::string& wrong) {
                     if (!Among(ksvctl::OpenPort(service, port.name, handle), {1}, wrong)) {
                         return false;
                     }
@@ -193,9 +193,11 @@ private:
                     }
                     return opened;
                 });
-                // Only an open of this very port is closed again: a handle
-                // of another port may have been another client's.
-                if (opened) {
+                // Only a handle that is surely this client's is closed:
+                // one that met another client's open may belong to that
+                // open, and a port closed more often than opened stops
+                // being watched.
+                if (opened && own) {
                     Ask(Request::PortClose, port.name, [&](std::string& wrong) {
                         return Among(ksvctl::ClosePort(service, handle), {1}, wrong);
                     });

@@ -37,12 +37,14 @@ namespace {
 using namespace soak;
 using Clock = std::chrono::steady_clock;
 
-// How far a series may rise and still count as flat: RSS by 512 KiB or
-// 5 %, descriptors by 2 or 5 % (each client holds one connection while it
-// asks, so the count moves with how many are connected at the moment).
-constexpr long kResidentSlackKib = 512;
+// How far a series may rise and still count as flat: RSS by 256 KiB or
+// 2 % (the allocator's own give and take), descriptors by 2 or 5 % (each
+// client holds one connection while it asks, so the count moves with how
+// many are connected at the moment).
+constexpr long kResidentSlackKib = 256;
+constexpr double kResidentShare = 0.02;
 constexpr long kDescriptorSlack = 2;
-constexpr double kFlatShare = 0.05;
+constexpr double kDescriptorShare = 0.05;
 
 constexpr auto kStep = std::chrono::milliseconds(50);
 // How long a kill waits for its client to be in a request.
@@ -261,8 +263,11 @@ void PrintFlatness(const char* what, const char* unit, const Flatness& f) {
         std::printf("%-12s too few samples after the warm-up\n", what);
         return;
     }
-    std::printf("%-12s first third's max %ld %s, last third's max %ld %s (flat up to %ld): %s\n",
-                what, f.firstMax, unit, f.lastMax, unit, f.allowed, f.flat ? "flat" : "RISING");
+    std::printf(
+        "%-12s first third's max %ld%s, last third's max %ld%s (flat up to %ld): %s; "
+        "trend %+.1f%s/min\n",
+        what, f.firstMax, unit, f.lastMax, unit, f.allowed, f.flat ? "flat" : "RISING", f.perMinute,
+        unit);
 }
 
 int Soak(const Options& options) {
@@ -328,7 +333,8 @@ int Soak(const Options& options) {
             nextSample += 1;
             if (!world.ServiceRunning()) {
                 serviceAlive = false;
-                std::printf("the service has ended at %.0f s\n", at);
+                std::printf("the service has ended at %.0f s (status %d)\n", at,
+                            world.serviceEnd());
                 break;
             }
         }
@@ -414,10 +420,10 @@ int Soak(const Options& options) {
     PrintServiceErrors(serviceErrors);
     std::printf("after warm-up (%.0f s), %zu samples:\n", warmUp, samples.size());
     const Flatness resident =
-        JudgeFlat(samples, warmUp, &Sample::residentKib, kResidentSlackKib, kFlatShare);
+        JudgeFlat(samples, warmUp, &Sample::residentKib, kResidentSlackKib, kResidentShare);
     const Flatness descriptors =
-        JudgeFlat(samples, warmUp, &Sample::descriptors, kDescriptorSlack, kFlatShare);
-    PrintFlatness("RSS", "KiB", resident);
+        JudgeFlat(samples, warmUp, &Sample::descriptors, kDescriptorSlack, kDescriptorShare);
+    PrintFlatness("RSS", " KiB", resident);
     PrintFlatness("descriptors", "", descriptors);
 
     const bool sanitizerReport = HasSanitizerReport(serviceErrors);

@@ -9,15 +9,24 @@ namespace soak {
 Flatness JudgeFlat(const std::vector<Sample>& samples, double warmUp, long Sample::*field,
                    long slack, double share) {
     std::vector<long> values;
+    double n = 0, sumT = 0, sumV = 0, sumTT = 0, sumTV = 0;
     for (const Sample& s : samples) {
         if (s.at >= warmUp && s.*field >= 0) {
+            const auto v = static_cast<double>(s.*field);
             values.push_back(s.*field);
+            n += 1;
+            sumT += s.at;
+            sumV += v;
+            sumTT += s.at * s.at;
+            sumTV += s.at * v;
         }
     }
     Flatness result;
     if (values.size() < 3) {
         return result;
     }
+    const double spread = n * sumTT - sumT * sumT;
+    result.perMinute = spread > 0 ? 60 * (n * sumTV - sumT * sumV) / spread : 0;
     const size_t third = values.size() / 3;
     result.firstMax = *std::max_element(values.begin(), values.begin() + static_cast<long>(third));
     result.lastMax = *std::max_element(values.end() - static_cast<long>(third), values.end());

@@ -25,8 +25,9 @@ struct Sample {
 struct Flatness {
     long firstMax = 0;
     long lastMax = 0;
-    long allowed = 0;     // the highest value the last third may reach
-    bool judged = false;  // false: too few samples after the warm-up
+    long allowed = 0;      // the highest value the last third may reach
+    double perMinute = 0;  // the least-squares slope after the warm-up, for the record
+    bool judged = false;   // false: too few samples after the warm-up
     bool flat = false;
 };
 Flatness JudgeFlat(const std::vector<Sample>& samples, double warmUp, long Sample::*field,

@@ -268,8 +268,7 @@ bool World::WaitFirstExchanges(std::string& error) {
 }
 
 bool World::ServiceRunning() {
-    int code = 0;
-    if (servicePid_ > 0 && Ended(servicePid_, code)) {
+    if (servicePid_ > 0 && Ended(servicePid_, serviceEnd_)) {
         servicePid_ = -1;
     }
     return servicePid_ > 0;

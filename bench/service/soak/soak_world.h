@@ -46,6 +46,8 @@ public:
 
     // True while the service process runs.
     bool ServiceRunning();
+    // How the service ended when it ended by itself (as EndService's).
+    int serviceEnd() const { return serviceEnd_; }
     // Closes every open of every port, so that the service ends by itself
     // as after its clients' last close; its exit status (128 + the signal
     // when one ended it), or -1 when it did not end within the time and was
@@ -73,6 +75,7 @@ private:
     std::string addressBase_;  // "127.x.y."
     std::vector<WatchedPort> ports_;
     pid_t servicePid_ = -1;
+    int serviceEnd_ = -1;
     HWND window_ = 0;
 };
 

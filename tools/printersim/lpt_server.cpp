@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "lptbidi/sim_protocol.h"
@@ -62,8 +63,10 @@ bool AnswerRequests(LptServer& server, LptConnection& connection, double seconds
 void EndConnection(LptServer& server, const LptConnection& connection) {
     close(connection.fd);
     if (server.polls != nullptr) {
-        WritePoll(*server.polls, "L " + std::to_string(connection.number) + " " +
-                                     std::to_string(connection.requests));
+        char line[64];
+        std::snprintf(line, sizeof line, "L %u %u %.3f", connection.number, connection.requests,
+                      connection.takenAt);
+        WritePoll(*server.polls, line);
     }
 }
 
@@ -140,7 +143,7 @@ void ServeLpt(LptServer& server, const std::vector<pollfd>& fds, size_t first, d
     if (fds[first].revents & POLLIN) {
         int fd = accept4(server.listenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd >= 0) {
-            server.connections.push_back({fd, {}, ++server.accepted, 0});
+            server.connections.push_back({fd, {}, ++server.accepted, 0, seconds});
         }
     }
 }

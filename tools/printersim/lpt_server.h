@@ -16,6 +16,7 @@ struct LptConnection {
     std::string input;      // bytes of requests not yet complete
     uint32_t number = 0;    // 1 for the first connection taken
     uint32_t requests = 0;  // requests answered on it
+    double takenAt = 0;     // seconds after the start
 };
 
 struct LptServer {

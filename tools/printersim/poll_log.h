@@ -2,8 +2,9 @@
 // parallel side and per request on the network side, so that a long run can
 // count how often the service asked each printer.
 //
-//   L N K            the N-th connection to the parallel side has ended,
-//                    having carried K requests
+//   L N K T          the N-th connection to the parallel side has ended,
+//                    having carried K requests; it was taken T seconds after
+//                    the start
 //   N N ANSWER       the N-th request on the network side and what it got:
 //                    items, short, drop, malformed or garbage, then " late"
 //                    when the answer was delayed

@@ -47,6 +47,8 @@ constexpr Weighted kSteps[] = {
     {Step::ManGetError, 3}, {Step::ManPrnInfo, 3},   {Step::GetBPrnInfo, 3},
 };
 
+constexpr uint32_t kNoCommunication = 99;  // the status of a printer not heard from
+
 bool Among(LRESULT result, std::initializer_list<LRESULT> wanted, std::string& wrong) {
     for (LRESULT w : wanted) {
         if (result == w) {
@@ -248,6 +250,12 @@ private:
                 Ask(Request::GetPrnInfo, port.name, [&](std::string& wrong) {
                     std::vector<uint8_t> record;
                     const LRESULT result = ksvctl::GetPrnInfo(service, id, record);
+                    if (result == 1 && record.size() >= sizeof(KsvPrinterStatus)) {
+                        KsvPrinterStatus status;
+                        std::memcpy(&status, record.data(), sizeof status);
+                        ++tally_.statusRead[port.local];
+                        tally_.statusUnknown[port.local] += status.status == kNoCommunication;
+                    }
                     return port.local ? Among(result, {1}, wrong) : Among(result, {1, -1}, wrong);
                 });
                 break;

@@ -408,6 +408,14 @@ int Soak(const Options& options) {
         static_cast<unsigned long long>(clients.midRequest()),
         static_cast<unsigned long long>(clients.diedByThemselves()),
         clients.diedByThemselves() > 0 ? (" (last: " + clients.lastDeath() + ")").c_str() : "");
+    for (const bool local : {true, false}) {
+        const uint64_t read = tally->statusRead[local].load();
+        const uint64_t unknown = tally->statusUnknown[local].load();
+        std::printf(
+            "getprninfo of %s ports: status 99 (no communication) in %s of %s (%.1f %%)\n",
+            local ? "parallel" : "network", Grouped(unknown).c_str(), Grouped(read).c_str(),
+            read > 0 ? 100.0 * static_cast<double>(unknown) / static_cast<double>(read) : 0);
+    }
     std::printf("stranger: %s datagrams\n",
                 Grouped(now->datagramsFlooded - first->datagramsFlooded).c_str());
     uint64_t fewest = UINT64_MAX, most = 0;

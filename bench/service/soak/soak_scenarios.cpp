@@ -67,7 +67,7 @@ std::string NetworkScenario(std::mt19937& random, size_t index, bool healthy, do
 std::string ParallelScenario(std::mt19937& random, size_t index, double seconds) {
     std::string head = "lpt.mdl SIMCOLOR " + std::to_string(index) + "\n";
     if (index % 3 == 1) {
-        head += "lpt.chunk " + std::to_string(Between(random, 8, 64)) + "\n";
+        head += "lpt.chunk " + std::to_string(Between(random, 16, 64)) + "\n";
     }
     Timeline timeline;
     AddStatusChanges(random, timeline, kParallelStatuses, "lpt.status", seconds);

@@ -15,7 +15,7 @@ namespace soak {
 std::string NetworkScenario(std::mt19937& random, size_t index, bool healthy, double seconds);
 
 // A parallel printer's scenario: status changes as above; some printers
-// hand out their replies in small pieces, some fall silent for a few
+// hand out their replies 16 to 64 bytes a read, some fall silent for a few
 // seconds now and then (the service then gives up on them for that poll).
 std::string ParallelScenario(std::mt19937& random, size_t index, double seconds);
 

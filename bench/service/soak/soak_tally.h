@@ -64,6 +64,10 @@ struct Tally {
     std::atomic<uint64_t> entered[kRequests];  // clients that began the request so far
     ClientSlot slots[kMaxClients];
     std::atomic<uint64_t> datagramsFlooded;
+    // Printer information read, and how much of it said status 99 (no
+    // communication with the printer), for network [0] and parallel [1] ports.
+    std::atomic<uint64_t> statusRead[2];
+    std::atomic<uint64_t> statusUnknown[2];
     // The first errors, described, for the report.
     std::atomic<uint32_t> notesTaken;
     char notes[kErrorNotes][kErrorNoteBytes];

@@ -10,6 +10,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -96,15 +97,37 @@ bool IsSocket(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
-// The polls in a printer's poll log. The service opens the parallel
-// channel at the start of a poll and opens it again for each exchange, so
-// of the connections a parallel printer sees, those that carried no request
-// are its polls; a network printer sees one request per poll.
+// The polls in a printer's poll log. A network printer sees one request
+// per poll. A parallel printer sees a poll as a burst of connections (the
+// service opens the channel at the start of a poll and again for every
+// exchange); a connection taken more than kPollGap after the one before it
+// begins a new poll.
+constexpr double kPollGap = 0.25;
+
 uint64_t PollsIn(const std::string& path, bool local) {
     std::ifstream file(path);
-    uint64_t polls = 0;
+    uint64_t requests = 0;
+    std::vector<double> taken;
     for (std::string line; std::getline(file, line);) {
-        polls += local ? (line.starts_with("L ") && line.ends_with(" 0")) : line.starts_with("N ");
+        std::istringstream fields(line);
+        std::string kind, number, carried;
+        double at = 0;
+        if (!(fields >> kind)) {
+            continue;
+        }
+        if (kind == "N") {
+            ++requests;
+        } else if (kind == "L" && fields >> number >> carried >> at) {
+            taken.push_back(at);
+        }
+    }
+    if (!local) {
+        return requests;
+    }
+    std::sort(taken.begin(), taken.end());
+    uint64_t polls = 0;
+    for (size_t i = 0; i < taken.size(); ++i) {
+        polls += i == 0 || taken[i] - taken[i - 1] > kPollGap ? 1 : 0;
     }
     return polls;
 }

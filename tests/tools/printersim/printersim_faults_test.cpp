@@ -250,7 +250,18 @@ TEST(PrinterSimFaults, ThePollLogGivesEachParallelConnectionWithItsRequests) {
         close(fd);
     }
     ASSERT_TRUE(lpt.pollsReach(3));
-    EXPECT_EQ(lpt.polls(), "L 1 0\nL 2 2\nL 3 0\n");
+    std::istringstream lines(lpt.polls());
+    const char* const expected[] = {"L 1 0", "L 2 2", "L 3 0"};
+    double before = 0;
+    for (const char* connection : expected) {
+        std::string kind, number, requests;
+        double takenAt = -1;
+        lines >> kind >> number >> requests >> takenAt;
+        EXPECT_EQ(kind + " " + number + " " + requests, connection);
+        EXPECT_GE(takenAt, before) << connection;
+        before = takenAt;
+    }
+    EXPECT_GT(before, 0);
 }
 
 struct BadList {

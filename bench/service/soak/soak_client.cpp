@@ -1,10 +1,13 @@
 // The soak client's requests and what each must be answered.
 #include "bench/service/soak/soak_client.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -18,7 +21,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How often each kind of step is taken, out of the sum of the weights.
+// What a client does next: one request, or a few that belong together.
 enum class Step : uint8_t {
     EnumPort,  // the size, then the names
     AddPort,   // a port that exists
@@ -36,6 +39,7 @@ enum class Step : uint8_t {
     ManPrnInfo,
     GetBPrnInfo,
 };
+// How often each step is taken: its weight out of the sum of the weights.
 struct Weighted {
     Step step;
     uint32_t weight;
@@ -71,6 +75,9 @@ public:
         }
         for (const Weighted& w : kSteps) {
             totalWeight_ += w.weight;
+        }
+        if (!plan.serializeLock.empty()) {
+            lockFd_ = open(plan.serializeLock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         }
     }
 
@@ -133,8 +140,14 @@ private:
         }
         me.inRequest.store(1);
         const auto start = Clock::now();
+        if (lockFd_ >= 0) {
+            flock(lockFd_, LOCK_EX);
+        }
         std::string wrong;
         const bool right = call(wrong);
+        if (lockFd_ >= 0) {
+            flock(lockFd_, LOCK_UN);
+        }
         const auto micros =
             std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
         me.inRequest.store(0);
@@ -327,6 +340,7 @@ private:
     uint32_t namesBytes_ = 0;  // what enumport needs for every name
     uint32_t totalWeight_ = 0;
     std::vector<const WatchedPort*> parallel_;
+    int lockFd_ = -1;
 };
 
 }  // namespace

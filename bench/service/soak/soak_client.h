@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "bench/service/soak/soak_tally.h"
@@ -15,6 +16,10 @@ struct ClientPlan {
     HWND service = 0;
     std::vector<WatchedPort> ports;
     uint32_t thinkMs = 10;  // mean pause between two requests
+    // When set, a file every client locks around each request, as a client
+    // library that serialises a user's requests does, so that the service
+    // can be soaked apart from its clients' name collisions.
+    std::string serializeLock;
 };
 
 // Runs in the forked process: counts every request in the tally, in

@@ -9,7 +9,11 @@
 // closed, ending by itself with status 0 and no sanitizer report.
 //
 //   service_soak [--seconds N] [--clients N] [--interval N] [--flood-rate N]
-//                [--kills-per-second X] [--think-ms N] [--seed N]
+//                [--kills-per-second X] [--think-ms N] [--seed N] [--serialize]
+//
+// --serialize makes the clients take turns with a lock of their own around
+// each request, as a client library that serialises a user's requests
+// does: the service is then soaked apart from its clients' name collisions.
 #include <getopt.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -58,6 +62,7 @@ struct Options {
     double killsPerSecond = 1;
     uint32_t thinkMs = 10;
     uint32_t seed = 0;  // 0: from the clock
+    bool serialize = false;
 };
 
 int Usage(const char* why) {
@@ -65,7 +70,7 @@ int Usage(const char* why) {
                  "service_soak: %s\n"
                  "usage: service_soak [--seconds N] [--clients 16..64] [--interval N]\n"
                  "                    [--flood-rate N] [--kills-per-second X] [--think-ms N]\n"
-                 "                    [--seed N]\n",
+                 "                    [--seed N] [--serialize]\n",
                  why);
     return 2;
 }
@@ -79,9 +84,14 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         {"kills-per-second", required_argument, nullptr, 'k'},
         {"think-ms", required_argument, nullptr, 't'},
         {"seed", required_argument, nullptr, 'r'},
+        {"serialize", no_argument, nullptr, 'z'},
         {nullptr, 0, nullptr, 0},
     };
     for (int c; (c = getopt_long(argc, argv, "", kLong, nullptr)) != -1;) {
+        if (c == 'z') {
+            options.serialize = true;
+            continue;
+        }
         char* end = nullptr;
         const double value = optarg != nullptr ? std::strtod(optarg, &end) : -1;
         if (c == '?' || end == optarg || *end != '\0' || value < 0) {
@@ -282,9 +292,9 @@ int Soak(const Options& options) {
     worldOptions.seconds = options.seconds;
     std::string error;
     std::printf(
-        "soak: %.0f s, %zu clients, %.1f kills/s, %u datagrams/s from a stranger, "
-        "seed %u\n",
-        options.seconds, options.clients, options.killsPerSecond, options.floodRate, options.seed);
+        "soak: %.0f s, %zu clients%s, %.1f kills/s, %u datagrams/s from a stranger, seed %u\n",
+        options.seconds, options.clients, options.serialize ? " taking turns" : "",
+        options.killsPerSecond, options.floodRate, options.seed);
     std::fflush(stdout);
     if (!world.Start(worldOptions, random, error)) {
         std::fprintf(stderr, "service_soak: %s\n", error.c_str());
@@ -300,7 +310,8 @@ int Soak(const Options& options) {
                 udpPort);
 
     const pid_t flood = StartFlood(world.StrangerAddress(), udpPort, options.floodRate, *tally);
-    ClientPlan plan{world.window(), world.ports(), options.thinkMs};
+    ClientPlan plan{world.window(), world.ports(), options.thinkMs,
+                    options.serialize ? world.LockPath() : ""};
     Clients clients(plan, *tally, options.clients, static_cast<uint32_t>(random()));
 
     auto first = std::make_unique<TallySnapshot>();
@@ -327,16 +338,15 @@ int Soak(const Options& options) {
         clients.MaybeKill(options.killsPerSecond * std::chrono::duration<double>(kStep).count());
         std::this_thread::sleep_for(kStep);
         const double at = SecondsSince(start);
+        if (!world.ServiceRunning()) {
+            serviceAlive = false;
+            std::printf("the service has ended at %.1f s (status %d)\n", at, world.serviceEnd());
+            break;
+        }
         if (at >= nextSample) {
             samples.push_back(
                 {at, ResidentKib(world.servicePid()), OpenDescriptors(world.servicePid())});
             nextSample += 1;
-            if (!world.ServiceRunning()) {
-                serviceAlive = false;
-                std::printf("the service has ended at %.0f s (status %d)\n", at,
-                            world.serviceEnd());
-                break;
-            }
         }
         if (at >= nextRow) {
             Snapshot(*tally, *now);

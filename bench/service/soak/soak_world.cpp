@@ -340,6 +340,10 @@ std::string World::ServiceErrors() const {
     return ReadAll(root_ + "/ksvmgr.err");
 }
 
+std::string World::LockPath() const {
+    return root_ + "/requests.lock";
+}
+
 std::string World::StrangerAddress() const {
     return addressBase_ + "200";
 }

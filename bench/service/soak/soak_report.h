@@ -51,8 +51,25 @@ struct IntervalRow {
 void PrintIntervalHead();
 void PrintIntervalRow(const IntervalRow& row);
 
-// The per-request table of the whole run.
-void PrintRequests(const TallySnapshot& start, const TallySnapshot& end);
+// What a run came to, for the totals and the verdict.
+struct Outcome {
+    double ran = 0;                        // seconds the clients ran
+    const TallySnapshot* first = nullptr;  // as the clients started
+    const TallySnapshot* last = nullptr;   // as they were stopped
+    const Tally* tally = nullptr;          // its error notes and status counts
+    uint64_t started = 0, kills = 0, midRequest = 0, diedByThemselves = 0;
+    std::string lastDeath;  // how the last client that died by itself died
+    std::vector<uint64_t> pollsPerPrinter;
+    std::vector<Sample> samples;
+    double warmUp = 0;
+    bool everyPrinterPolled = false;  // in every interval after the warm-up
+    bool answersAtEnd = false;
+    int endStatus = -1;  // the service's, after the last close
+    std::string serviceErrors;
+};
+
+// Prints the totals and the verdict; true when the run passed.
+bool PrintOutcome(const Outcome& o);
 
 // Thousands separated, for long counts.
 std::string Grouped(uint64_t value);

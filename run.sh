@@ -7,6 +7,9 @@
 #   ./run.sh bench --report
 #                    the same, then build/bench-report/ with report.md,
 #                    report.html and PNG plots of the curves
+#   ./run.sh soak [SECONDS [OPTIONS]]       optimised build, the service under load
+#                                           for SECONDS (600), OPTIONS as service_soak's
+#   ./run.sh soak-asan [SECONDS [OPTIONS]]  the same in the sanitizer build
 #   ./run.sh build   plain build only
 #   ./run.sh win32   32-bit Windows build (mingw-w64) and its tests under Wine;
 #                    `test` runs it too under CI or when mingw-w64 and Wine
@@ -152,7 +155,7 @@ run_fuzzers() {
 
 usage() {
     cat <<'USAGE'
-usage: ./run.sh test|demo|bench|build|win32|fuzz
+usage: ./run.sh test|demo|bench|build|win32|fuzz|soak|soak-asan
   test    plain build and sanitizer build, every test of both, and the
           sanitizer build's once more with KSV_DISABLE=all; the Windows
           build's tests too under CI or when mingw-w64 and Wine are installed
@@ -163,6 +166,10 @@ usage: ./run.sh test|demo|bench|build|win32|fuzz
   win32   32-bit Windows build (mingw-w64) and its tests under Wine
   fuzz [SECONDS]
           sanitizer build, then every fuzzer for SECONDS (180) each
+  soak [SECONDS [OPTIONS]]
+          optimised build, the service under load for SECONDS (600)
+  soak-asan [SECONDS [OPTIONS]]
+          the same in the sanitizer build
 USAGE
 }
 
@@ -254,6 +261,17 @@ fuzz)
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1
     build_sanitize
     run_fuzzers "${2:-180}"
+    ;;
+soak)
+    ensure_packages
+    build_release
+    build/release/soak/service_soak --seconds "${2:-600}" "${@:3}"
+    ;;
+soak-asan)
+    ensure_packages
+    build_sanitize
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1
+    build/sanitize/soak/service_soak --seconds "${2:-600}" "${@:3}"
     ;;
 *)
     echo "run.sh: $cmd: unknown command" >&2

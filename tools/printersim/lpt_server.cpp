@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "lptbidi/sim_protocol.h"
@@ -52,9 +53,23 @@ bool AnswerRequests(LptServer& server, LptConnection& connection, double seconds
             break;
         }
         used += lptsim::kRequestHeaderSize + length;
+        ++connection.requests;
     }
     in.erase(0, used);
     return ok;
+}
+
+// Closes the connection, keeps its print data as a job file and logs it with
+// the requests it carried.
+void EndConnection(LptServer& server, LptConnection& connection) {
+    close(connection.fd);
+    FinishParallelJob(connection.job);
+    if (server.polls != nullptr) {
+        char line[64];
+        std::snprintf(line, sizeof line, "L %u %u %.3f", connection.number, connection.requests,
+                      connection.takenAt);
+        WritePoll(*server.polls, line);
+    }
 }
 
 }  // namespace
@@ -122,8 +137,7 @@ void ServeLpt(LptServer& server, const std::vector<pollfd>& fds, size_t first, d
         if (alive) {
             kept.push_back(std::move(connection));
         } else {
-            close(connection.fd);
-            FinishParallelJob(connection.job);
+            EndConnection(server, connection);
         }
     }
     server.connections = std::move(kept);
@@ -131,15 +145,14 @@ void ServeLpt(LptServer& server, const std::vector<pollfd>& fds, size_t first, d
     if (fds[first].revents & POLLIN) {
         int fd = accept4(server.listenFd, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd >= 0) {
-            server.connections.push_back({fd, {}, {}});
+            server.connections.push_back({fd, {}, {}, ++server.accepted, 0, seconds});
         }
     }
 }
 
 void StopLptServer(LptServer& server) {
     for (LptConnection& connection : server.connections) {
-        close(connection.fd);
-        FinishParallelJob(connection.job);
+        EndConnection(server, connection);
     }
     server.connections.clear();
     if (server.listenFd >= 0) {

@@ -4,15 +4,20 @@
 
 #include <poll.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "tools/printersim/parallel_side.h"
+#include "tools/printersim/poll_log.h"
 
 struct LptConnection {
     int fd;
-    std::string input;  // bytes of requests not yet complete
-    ParallelJob job;
+    std::string input;      // bytes of requests not yet complete
+    ParallelJob job;        // the print data it carries
+    uint32_t number = 0;    // 1 for the first connection taken
+    uint32_t requests = 0;  // requests answered on it
+    double takenAt = 0;     // seconds after the start
 };
 
 struct LptServer {
@@ -20,6 +25,8 @@ struct LptServer {
     std::string path;
     std::vector<LptConnection> connections;
     ParallelPrinter printer;
+    PollLog* polls = nullptr;  // a line per connection as it ends, when set
+    uint32_t accepted = 0;     // connections taken so far
 };
 
 // Listens on `path` (mode 0600); a stale socket left at the path is

@@ -2,17 +2,18 @@
 // socket) and the network side (UDP), scripted by a scenario file.
 //
 //   printersim [--lpt-socket PATH] [--udp ADDRESS] [--scenario FILE]
-//              [--seconds N] [--log FILE] [--jobs DIR]
+//              [--seconds N] [--log FILE] [--jobs DIR] [--polls FILE]
 //
 // At start it prints one line a side saying where it listens.
 // Without a scenario it is a healthy printer with every reply kind. It runs
 // until SIGTERM or SIGINT, or for N seconds. --log appends one line per
-// parallel-side request ("I", "W <hex bytes>", "R <capacity>", "S"); when a
-// line cannot be written the simulator stops with exit status 1, so that no
-// run is taken for complete with requests missing from its log. --jobs
-// keeps the print data of each parallel connection as DIR/job-NNNN.prn
-// (numbered from 1, past files already there), named so once the
-// connection ends; while it runs the file is job-NNNN.prn.part.
+// parallel-side request ("I", "W <hex bytes>", "R <capacity>", "S"); --polls
+// one line per poll of either side (poll_log.h). When a line of either
+// cannot be written the simulator stops with exit status 1, so that no run
+// is taken for complete with requests missing from its log. --jobs keeps
+// the print data of each parallel connection as DIR/job-NNNN.prn (numbered
+// from 1, past files already there), named so once the connection ends;
+// while it runs the file is job-NNNN.prn.part.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -30,6 +31,7 @@
 #include "tools/common/command_line.h"
 #include "tools/printersim/lpt_server.h"
 #include "tools/printersim/parallel_side.h"
+#include "tools/printersim/poll_log.h"
 #include "tools/printersim/scenario.h"
 #ifdef PRINTERSIM_HAS_UDP_SIDE
 #include "tools/printersim/udp_side.h"
@@ -49,12 +51,13 @@ struct Options {
     std::string scenarioFile;
     std::string logFile;
     std::string jobsDir;
+    std::string pollsFile;
     double seconds = 0;  // 0: until a stop signal
 };
 
 constexpr char kUsage[] =
     "usage: printersim [--lpt-socket PATH] [--udp ADDRESS] [--scenario FILE]\n"
-    "                  [--seconds N] [--log FILE] [--jobs DIR]\n"
+    "                  [--seconds N] [--log FILE] [--jobs DIR] [--polls FILE]\n"
     "  A simulated printer: the parallel side on the Unix socket PATH, the\n"
     "  network side on UDP port 8450 of the loopback ADDRESS (127.x.y.z), or both.\n"
     "  At start one line a side on standard output says where it listens.\n"
@@ -62,10 +65,11 @@ constexpr char kUsage[] =
     "  --seconds N      stop after N seconds (else at SIGTERM or SIGINT)\n"
     "  --log FILE       append one line per parallel-side request\n"
     "  --jobs DIR       keep the print data of each parallel connection as DIR/job-NNNN.prn\n"
+    "  --polls FILE     append one line per poll of either side\n"
     "  --help, --version\n"
     "exit status: 0 stopped, 1 a socket or the log failed, 2 usage or scenario error\n";
 
-enum Option { kLptSocket = 0x100, kUdp, kScenario, kSeconds, kLog, kJobs };
+enum Option { kLptSocket = 0x100, kUdp, kScenario, kSeconds, kLog, kJobs, kPolls };
 
 const tool::CommandLine kLine = {"printersim",
                                  kUsage,
@@ -74,7 +78,8 @@ const tool::CommandLine kLine = {"printersim",
                                   {"scenario", required_argument, nullptr, kScenario},
                                   {"seconds", required_argument, nullptr, kSeconds},
                                   {"log", required_argument, nullptr, kLog},
-                                  {"jobs", required_argument, nullptr, kJobs}},
+                                  {"jobs", required_argument, nullptr, kJobs},
+                                  {"polls", required_argument, nullptr, kPolls}},
                                  ""};
 
 // Answers -1 to go on, or the exit status.
@@ -98,6 +103,8 @@ int ParseOptions(int argc, char** argv, Options& options) {
             options.logFile = value;
         } else if (parsed.code == kJobs) {
             options.jobsDir = value;
+        } else if (parsed.code == kPolls) {
+            options.pollsFile = value;
         } else if (parsed.code == kSeconds) {
             char* end = nullptr;
             options.seconds = std::strtod(value.c_str(), &end);
@@ -189,6 +196,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "printersim: --jobs %s is not a folder\n", options.jobsDir.c_str());
         return 1;
     }
+    PollLog polls;
+    if (!options.pollsFile.empty()) {
+        if (!OpenPollLog(polls, options.pollsFile, error)) {
+            std::fprintf(stderr, "printersim: %s\n", error.c_str());
+            return 1;
+        }
+        lpt.polls = &polls;
+    }
     if (!options.lptSocket.empty() && !StartLptServer(lpt, options.lptSocket, error)) {
         std::fprintf(stderr, "printersim: %s\n", error.c_str());
         return 1;
@@ -197,7 +212,7 @@ int main(int argc, char** argv) {
     int udpFd = -1;
     if (!options.udpAddress.empty()) {
 #ifdef PRINTERSIM_HAS_UDP_SIDE
-        udpFd = start_udp_side(scenario, options.udpAddress);
+        udpFd = start_udp_side(scenario, options.udpAddress, lpt.polls);
         if (udpFd < 0) {
             StopLptServer(lpt);
             return 1;
@@ -213,7 +228,7 @@ int main(int argc, char** argv) {
 
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
-    while (stopRequested == 0 && lpt.printer.logError == 0) {
+    while (stopRequested == 0 && lpt.printer.logError == 0 && polls.error == 0) {
         double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
         timespec timeout{};
         timespec* wait = nullptr;
@@ -258,6 +273,11 @@ int main(int argc, char** argv) {
     if (lpt.printer.logError != 0) {
         std::fprintf(stderr, "printersim: cannot write %s: %s\n", options.logFile.c_str(),
                      std::strerror(lpt.printer.logError));
+        return 1;
+    }
+    if (!ClosePollLog(polls)) {
+        std::fprintf(stderr, "printersim: cannot write %s: %s\n", options.pollsFile.c_str(),
+                     std::strerror(polls.error));
         return 1;
     }
     return 0;

@@ -16,9 +16,11 @@
 //   net.text-pad N          blanks before each text's NUL
 //   net.block-items N       items per reply block (replies over 2048 bytes take more datagrams)
 //   net.raw BYTES           the whole answer to every item request
-// Faults, each a list of request numbers (the first datagram received is 1):
+// Faults, each a list of request numbers (the first datagram received is 1);
+// an entry N/K stands for N and every K-th request after it (3/10: 3, 13, 23 ...):
 //   net.drop LIST           no answer             net.skip-status LIST  status item left out
 //   net.malformed LIST      a datagram whose value runs past its end
+//   net.garbage LIST        bytes of no reply form, some over 2048 (the same for the same number)
 //   net.delay LIST          answer after net.delay-ms (default 300) milliseconds
 //
 // Replies go to the sender's address and the port named in the request's
@@ -35,6 +37,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <random>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -54,13 +57,14 @@ constexpr std::string_view kNumberKeys[] = {
     "net.printing", "net.number-width", "net.text-pad",          "net.block-items",  "net.delay-ms",
 };
 constexpr std::string_view kListKeys[] = {"net.drop", "net.skip-status", "net.malformed",
-                                          "net.delay"};
+                                          "net.garbage", "net.delay"};
 constexpr std::string_view kTextKeys[] = {
     "net.model", "net.version", "net.emulations", "net.emulation-version", "net.trays", "net.bins",
     "net.fonts", "net.options", "net.raw"};
 
 struct UdpSide {
     const Scenario* scenario = nullptr;
+    PollLog* polls = nullptr;
     Clock::time_point start;
     uint32_t requests = 0;
 };
@@ -103,9 +107,34 @@ std::vector<std::string> Split(const std::string& text, char separator) {
     return parts;
 }
 
+// One entry of a fault list: request `first`, and with `every` also each
+// `every`-th request after it.
+struct ListEntry {
+    uint32_t first;
+    uint32_t every;  // 0: `first` only
+};
+
+std::optional<ListEntry> ParseListEntry(const std::string& text) {
+    const size_t slash = text.find('/');
+    const std::optional<uint32_t> first = ParseNumber(text.substr(0, slash));
+    if (!first) {
+        return std::nullopt;
+    }
+    if (slash == std::string::npos) {
+        return ListEntry{*first, 0};
+    }
+    const std::optional<uint32_t> every = ParseNumber(text.substr(slash + 1));
+    if (!every || *every == 0) {
+        return std::nullopt;
+    }
+    return ListEntry{*first, *every};
+}
+
 bool InList(std::string_view key, uint32_t request) {
     for (const std::string& part : Split(Text(key, ""), ',')) {
-        if (ParseNumber(part) == request) {
+        const std::optional<ListEntry> entry = ParseListEntry(part);
+        if (entry && (request == entry->first || (entry->every != 0 && request > entry->first &&
+                                                  (request - entry->first) % entry->every == 0))) {
             return true;
         }
     }
@@ -286,23 +315,37 @@ void Answer(int fd, const uint8_t* data, size_t length, sockaddr_in from) {
         return;
     }
     const uint32_t request = ++side.requests;
+    const auto note = [request](const char* answer) {
+        if (side.polls != nullptr) {
+            WritePoll(*side.polls, "N " + std::to_string(request) + " " + answer);
+        }
+    };
     if (InList("net.drop", request)) {
+        note("drop");
         return;
     }
     std::vector<std::string> reply;
+    const char* answer = "items";
     if (InList("net.malformed", request)) {
         // Three items promised; the status value claims more bytes than follow.
         reply = {std::string(kBlockHead, kBlockHeadBytes) + "\x03\x03\x02\x06\x04\x00\xFF\x01"};
+        answer = "malformed";
+    } else if (InList("net.garbage", request)) {
+        reply = {GarbageReply(request)};
+        answer = "garbage";
     } else if (data[5] == 0x01) {
         reply = {std::string("hbm\xFD\x01", 5) + static_cast<char>(Number("net.printing", 0) != 0) +
                  '\0'};
+        answer = "short";
     } else if (data[5] == 0x04 && length >= 7) {
         reply = ItemReply(data, length, request);
     } else {
         return;
     }
     std::memcpy(&from.sin_port, data, sizeof from.sin_port);
-    if (InList("net.delay", request)) {
+    const bool late = InList("net.delay", request);
+    note((std::string(answer) + (late ? " late" : "")).c_str());
+    if (late) {
         const uint32_t delayMs = Number("net.delay-ms", 300);
         std::thread([fd, reply, from, delayMs] {
             std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
@@ -332,7 +375,7 @@ bool CheckNetKeys(const Scenario& scenario, std::string& error) {
         } else if (in(kListKeys)) {
             good = true;
             for (const std::string& part : Split(line.value, ',')) {
-                good = good && ParseNumber(part).has_value();
+                good = good && ParseListEntry(part).has_value();
             }
         }
         if (!good) {
@@ -346,7 +389,33 @@ bool CheckNetKeys(const Scenario& scenario, std::string& error) {
 
 }  // namespace
 
-int start_udp_side(const Scenario& scenario, const std::string& address) {
+std::string GarbageReply(uint32_t request) {
+    std::mt19937 random(request);
+    std::string out;
+    size_t length = 0;
+    switch (random() % 4) {
+        case 0:
+            length = 1 + random() % kMaxDatagram;
+            break;
+        case 1:
+            out.assign(kBlockHead, kBlockHeadBytes);
+            length = out.size() + 1 + random() % (kMaxDatagram - out.size());
+            break;
+        case 2:
+            out = "hbm";
+            length = out.size() + 1 + random() % (kMaxDatagram - out.size());
+            break;
+        default:
+            length = kMaxDatagram + 1 + random() % kMaxDatagram;
+            break;
+    }
+    while (out.size() < length) {
+        out += static_cast<char>(random() & 0xFF);
+    }
+    return out;
+}
+
+int start_udp_side(const Scenario& scenario, const std::string& address, PollLog* polls) {
     std::string error;
     if (!CheckNetKeys(scenario, error)) {
         std::fprintf(stderr, "printersim: %s\n", ScenarioFileError(scenario.path, error).c_str());
@@ -372,6 +441,7 @@ int start_udp_side(const Scenario& scenario, const std::string& address) {
         return -1;
     }
     side.scenario = &scenario;
+    side.polls = polls;
     side.start = Clock::now();
     side.requests = 0;
     return fd;

@@ -271,10 +271,10 @@ struct BadList {
 
 TEST(PrinterSimFaults, MalformedListEntriesAreRefusedWithTheirLine) {
     const BadList cases[] = {
-        {"net.garbage 3/0\n", "line 1"},
-        {"net.status 1\nnet.drop 2/x\n", "line 2"},
-        {"net.delay /4\n", "line 1"},
-        {"net.garbage a\n", "line 1"},
+        {"net.garbage 3/0\n", "scenario.txt:1: "},
+        {"net.status 1\nnet.drop 2/x\n", "scenario.txt:2: "},
+        {"net.delay /4\n", "scenario.txt:1: "},
+        {"net.garbage a\n", "scenario.txt:1: "},
     };
     uint32_t salt = 3;
     for (const BadList& c : cases) {

@@ -126,10 +126,12 @@ void PrintErrorCodes() {
 #undef KSVCTL_MANUAL_LINE
 }
 
-bool BuildLogSettings(const std::vector<const char*>& words, size_t from,
-                      std::vector<uint8_t>& settings) {
+bool UpdateLogSettings(const std::vector<const char*>& words, std::vector<uint8_t>& settings) {
     KsvLogSettings s{};
-    for (size_t i = from; i < words.size(); i += 2) {
+    if (settings.size() >= sizeof s) {
+        std::memcpy(&s, settings.data(), sizeof s);
+    }
+    for (size_t i = 0; i < words.size(); i += 2) {
         if (i + 1 >= words.size()) {
             return false;
         }
@@ -139,11 +141,13 @@ bool BuildLogSettings(const std::vector<const char*>& words, size_t from,
             if (std::strlen(value) >= KSV_LOG_PATH_BYTES) {
                 return false;
             }
-            std::strcpy(option == "--log" ? s.logPath : s.backupPath, value);
+            char* field = option == "--log" ? s.logPath : s.backupPath;
+            std::memset(field, 0, KSV_LOG_PATH_BYTES);
+            std::strcpy(field, value);
         } else if (option == "--limit") {
             char* end = nullptr;
             unsigned long limit = std::strtoul(value, &end, 0);
-            if (*end != '\0' || limit > 0xFFFFFFFFul) {
+            if (*value == '\0' || *end != '\0' || limit > 0xFFFFFFFFul) {
                 return false;
             }
             s.sizeLimit = static_cast<uint32_t>(limit);

@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 top=$PWD
 
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config binutils
+packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config binutils tmux
           libgtest-dev libgmock-dev libbenchmark-dev
           libcairo2-dev libfreetype-dev libfontconfig-dev libpng-dev
           fonts-ipaexfont-gothic fonts-ipaexfont-mincho fonts-dejavu-core

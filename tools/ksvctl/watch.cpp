@@ -81,6 +81,7 @@ struct WatchedPort {
     bool known = false;  // a status has been read
     KsvPrinterStatus status{};
     time_t changed = 0;
+    bool fresh = false;  // changed since it was last shown
 };
 
 // The parts of the record that watching shows; a change of any is shown.
@@ -159,6 +160,7 @@ bool refresh(KsvClient& client, std::vector<WatchedPort>& ports, uint32_t waitMs
             p.status = now;
             p.known = true;
             p.changed = std::time(nullptr);
+            p.fresh = true;
             changed = true;
         }
     }
@@ -221,9 +223,10 @@ int Watch(const std::vector<std::string>& names, const WatchOptions& options) {
                 "\n(watching every " + std::to_string(options.intervalMs) + " ms; Ctrl-C ends)\n";
             std::fputs(screen.c_str(), stdout);
         } else if (changed) {
-            for (const WatchedPort& p : ports) {
-                if (p.known && p.changed == std::time(nullptr)) {
+            for (WatchedPort& p : ports) {
+                if (p.fresh) {
                     std::fputs(change_line(p).c_str(), stdout);
+                    p.fresh = false;
                 }
             }
         }

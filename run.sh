@@ -13,7 +13,7 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config binutils tmu
           libgtest-dev libgmock-dev libbenchmark-dev
           libcairo2-dev libfreetype-dev libfontconfig-dev libpng-dev
           fonts-ipaexfont-gothic fonts-ipaexfont-mincho fonts-dejavu-core
-          zlib1g-dev libcharls-dev libpixman-1-dev)
+          zlib1g-dev libcharls-dev libpixman-1-dev nlohmann-json3-dev)
 
 ensure_packages() {
     local missing=()

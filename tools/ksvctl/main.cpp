@@ -18,6 +18,7 @@
 #include "tools/ksvclient/ksv_client.h"
 #include "tools/ksvctl/client.h"
 #include "tools/ksvctl/exit_codes.h"
+#include "tools/ksvctl/fields.h"
 #include "tools/ksvctl/report.h"
 #include "tools/ksvctl/watch.h"
 
@@ -52,7 +53,9 @@ constexpr const char* kUsage =
     "-1 the manual port where a request takes it); HANDLE is what open printed.\n"
     "setlog changes only the fields given. --wait: when the reply is \"not ready\"\n"
     "(-1), wait up to MS for the service's event and ask once more.\n"
-    "Options: --raw the reply's bytes in hex; --help; --version.\n"
+    "Options: --raw the reply's bytes in hex; --json one JSON object for the request\n"
+    "(its fields, \"result\", \"exitStatus\", error codes with their meaning); --help;\n"
+    "--version.\n"
     "Exit status: 0 done, 1 the service refused or the operation failed, 2 usage,\n"
     "3 no service runs, 74 standard output failed, 75 a request mapping held by\n"
     "another client was too small or the request lock could not be had (the\n"
@@ -116,6 +119,7 @@ constexpr CommandForm kCommands[] = {
 
 struct Args {
     bool raw = false;
+    bool json = false;
     bool once = false;
     bool follow = false;
     bool waits = false;
@@ -177,7 +181,7 @@ bool port_key(HWND service, const char* word, uint32_t& key) {
 }
 
 void print_error_code(uint32_t code) {
-    std::printf("lastError: %u (%s)\n", code, ksv_error_text(code));
+    ksvctl::ErrorField(code, ksv_error_text(code));
 }
 
 // prninfo and model: the key form or the manual form (-1), and on -1 with
@@ -198,8 +202,7 @@ int status_request(HWND service, const Args& a, uint32_t key, bool whole) {
     }
     if (result == -1 && a.waits) {
         const char* event = manual ? KSV_EVENT_STATUS : KSV_EVENT_STATUS2;
-        std::printf("%s: %s\n", event,
-                    WaitServiceEvent(event, a.wait) ? "signalled" : "not signalled");
+        ksvctl::Field(event, WaitServiceEvent(event, a.wait) ? "signalled" : "not signalled");
         result = ask(reply);
         if (!answered(result)) {
             return kExitNotAsked;
@@ -263,13 +266,13 @@ int run(HWND service, const Args& a) {
         if (!answered(r.result)) {
             return kExitNotAsked;
         }
-        std::printf("needed: %u\n", r.needed);
+        Field("needed", static_cast<int64_t>(r.needed));
         std::vector<uint8_t> packed;
         for (const std::string& name : r.names) {
             if (a.raw) {
                 packed.insert(packed.end(), name.c_str(), name.c_str() + name.size() + 1);
             } else {
-                std::printf("port: %s\n", ToUtf8(name).c_str());
+                ListField("port", ToUtf8(name));
             }
         }
         if (a.raw) {
@@ -318,7 +321,7 @@ int run(HWND service, const Args& a) {
         if (!answered(result)) {
             return kExitNotAsked;
         }
-        std::printf("interval: %u\n", interval);
+        Field("interval", static_cast<int64_t>(interval));
         return status_of(result);
     }
     if (command == "portinfo" || command == "getlog") {
@@ -371,7 +374,7 @@ int run(HWND service, const Args& a) {
         if (!answered(result)) {
             return kExitNotAsked;
         }
-        std::printf("name: %s\n", ToUtf8(name).c_str());
+        Field("name", ToUtf8(name));
         return status_of(result);
     }
     if (command == "manclose") {
@@ -387,11 +390,11 @@ int run(HWND service, const Args& a) {
         if (!answered(ManGetError(service, kManErrorCapacity, length, text))) {
             return kExitNotAsked;
         }
-        std::printf("length: %u\n", length);
+        Field("length", static_cast<int64_t>(length));
         if (a.raw) {
             PrintRaw(std::vector<uint8_t>(text.begin(), text.end()));
         } else {
-            std::printf("text: %s\n", ToUtf8(text).c_str());
+            Field("text", ToUtf8(text));
         }
         return kExitOk;  // the result is the manual port's code
     }
@@ -402,10 +405,22 @@ int run(HWND service, const Args& a) {
     return status_of(result);
 }
 
-enum Option { kRaw = 256, kHelp, kVersion, kWait, kInterval, kOnce, kLog, kBackup, kLimit };
+enum Option {
+    kJson = 255,
+    kRaw = 256,
+    kHelp,
+    kVersion,
+    kWait,
+    kInterval,
+    kOnce,
+    kLog,
+    kBackup,
+    kLimit
+};
 
 const option kOptions[] = {
     {"raw", no_argument, nullptr, kRaw},
+    {"json", no_argument, nullptr, kJson},
     {"help", no_argument, nullptr, kHelp},
     {"version", no_argument, nullptr, kVersion},
     {"wait", required_argument, nullptr, kWait},
@@ -435,6 +450,9 @@ int parse(int argc, char** argv, Args& a) {
                 break;
             case kRaw:
                 a.raw = true;
+                break;
+            case kJson:
+                a.json = true;
                 break;
             case 'h':
             case kHelp:
@@ -492,6 +510,13 @@ int parse(int argc, char** argv, Args& a) {
     if (const std::string why = check_words(a, *form); !why.empty()) {
         return usage_error(why);
     }
+    if (a.json && !form->needsService) {
+        return usage_error(std::string("--json: one object per request; ") + form->name +
+                           " is not a request");
+    }
+    if (a.json && std::strcmp(form->name, "status") == 0) {
+        return usage_error("--json: one object per request; status is not a request");
+    }
     if (std::strcmp(form->name, "manerror") == 0 && a.at(1) != nullptr) {
         const std::string verb = a.at(1);
         const bool fits = (verb == "get" && a.words.size() == 2) ||
@@ -533,5 +558,8 @@ int main(int argc, char** argv) {
         std::fputs("ksvctl: the status service (ksvmgr) is not running for this user\n", stderr);
         return kExitNoService;
     }
-    return platform::finish_standard_output("ksvctl", run(service, a), kExitOutputFailed);
+    ksvctl::UseJson(a.json);
+    const int status = run(service, a);
+    ksvctl::FinishFields(status);
+    return platform::finish_standard_output("ksvctl", status, kExitOutputFailed);
 }

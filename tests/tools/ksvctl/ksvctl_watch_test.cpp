@@ -5,10 +5,13 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -211,6 +214,71 @@ TEST_F(KsvctlWatch, StatusListsPortsAndRequestsTakeNamesAndExitByTheirResult) {
     EXPECT_EQ(settings.output, "result: 1\nlog: C:\\A.LOG\nbackup: C:\\B.LOG\nlimit: 9\n");
     kill(service, SIGTERM);
     waitpid(service, nullptr, 0);
+}
+
+// The bytes of a --raw dump ("00000: 11 00 ...").
+std::vector<uint8_t> DumpBytes(const std::string& dump) {
+    std::vector<uint8_t> bytes;
+    std::istringstream lines(dump);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line.substr(line.find(':') + 1));
+        for (std::string word; words >> word;) {
+            bytes.push_back(static_cast<uint8_t>(std::stoul(word, nullptr, 16)));
+        }
+    }
+    return bytes;
+}
+
+TEST_F(KsvctlWatch, JsonGivesOneObjectPerRequestMatchingTheRawRecord) {
+    ASSERT_TRUE(printer.Start("lpt.status 44\nlpt.sub-status 1\n"));
+    const std::string program = tooltest::tool_path("ksvmgr");
+    const pid_t service = fork();
+    if (service == 0) {
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_TRUE(Eventually(ServiceRuns));
+    const tooltest::ToolRun open = run_tool("ksvctl", {"--json", "open", "LPT1"});
+    ASSERT_EQ(open.status, 0) << open.errors;
+    const nlohmann::json opened = nlohmann::json::parse(open.output);
+    EXPECT_EQ(opened["result"], 1);
+    EXPECT_EQ(opened["handle"], 0x00010000);
+    EXPECT_EQ(opened["portId"], 0);
+    EXPECT_EQ(opened["openCount"], 1);
+    EXPECT_EQ(opened["exitStatus"], 0);
+    ASSERT_EQ(run_tool("ksvctl", {"setwatch", "LPT1", "100"}).status, 0);
+
+    const tooltest::ToolRun json = run_tool("ksvctl", {"--json", "prninfo", "LPT1"});
+    const tooltest::ToolRun raw = run_tool("ksvctl", {"--raw", "prninfo", "LPT1"});
+    ASSERT_EQ(json.status, 0) << json.errors;
+    EXPECT_EQ(tooltest::count_of(json.output, "\n"), 1u);  // one object, one line
+    const nlohmann::json info = nlohmann::json::parse(json.output);
+    const std::vector<uint8_t> record = DumpBytes(raw.output.substr(raw.output.find('\n') + 1));
+    ASSERT_EQ(record.size(), sizeof(KsvPrinterStatus));
+    KsvPrinterStatus status;
+    std::memcpy(&status, record.data(), sizeof status);
+    EXPECT_EQ(info["result"], 1);
+    EXPECT_EQ(info["status"], status.status);
+    EXPECT_EQ(info["status"], 44);
+    EXPECT_EQ(info["statusText"], "給紙部紙づまり");
+    EXPECT_EQ(info["subStatus"], status.subStatus);
+    EXPECT_EQ(info["paperSource"], status.paperSource);
+    EXPECT_EQ(info["modelName"], std::string(status.modelName));
+    EXPECT_EQ(info["portIsLocal"], status.portIsLocal);
+
+    // A refusal: result 0, exit status 1; the code comes with its meaning.
+    const tooltest::ToolRun refused = run_tool("ksvctl", {"--json", "deleteport", "LPT9"});
+    EXPECT_EQ(refused.status, 1);
+    const nlohmann::json deleted = nlohmann::json::parse(refused.output);
+    EXPECT_EQ(deleted["result"], 0);
+    EXPECT_EQ(deleted["exitStatus"], 1);
+    const nlohmann::json error =
+        nlohmann::json::parse(run_tool("ksvctl", {"--json", "geterror", "0"}).output);
+    EXPECT_EQ(error["lastError"], KSV_ERR_NO_SUCH_NAME);
+    EXPECT_EQ(error["lastErrorMeaning"], "a port name names no port");
+    ASSERT_EQ(run_tool("ksvctl", {"close", "0x10000"}).status, 0);
+    int code = -1;
+    EXPECT_EQ(waitpid(service, &code, 0), service);
 }
 
 }  // namespace

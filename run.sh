@@ -21,11 +21,11 @@ set -euo pipefail
 cd "$(dirname "$0")"
 top=$PWD
 
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config binutils
+packages=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config binutils tmux
           libgtest-dev libgmock-dev libbenchmark-dev
           libcairo2-dev libfreetype-dev libfontconfig-dev libpng-dev
           fonts-ipaexfont-gothic fonts-ipaexfont-mincho fonts-dejavu-core
-          zlib1g-dev libcharls-dev libpixman-1-dev scdoc dpkg-dev file
+          zlib1g-dev libcharls-dev libpixman-1-dev scdoc dpkg-dev file nlohmann-json3-dev
           cups cups-daemon cups-client cups-ipp-utils libcups2-dev)
 
 ensure_packages() {

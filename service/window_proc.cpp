@@ -2,11 +2,13 @@
 #include "service/window_proc.h"
 
 #include "platform/win32.h"
+#include "service/lifecycle/port_lifecycle.h"
 #include "service/lifecycle/service_end.h"
 #include "service/monitoring/tick.h"
 #include "service/monitoring/watch.h"
 #include "service/requests/requests.h"
 #include "service/service_state.h"
+#include "service/trace.h"
 
 namespace {
 
@@ -30,6 +32,13 @@ LRESULT on_destroy(ServiceState& s) {
     return 1;
 }
 
+// A termination signal arrives as WM_CLOSE; so does a client's close.
+LRESULT on_close(ServiceState& s, HWND window) {
+    KSV_TRACE("ending on request: closing every open port");
+    CloseEveryPort(s.ports, window);
+    return 0;
+}
+
 LRESULT on_timer(ServiceState& s, WPARAM timerId) {
     if (timerId < kFirstPortTimer || timerId > kLastPortTimer) {
         return 0;
@@ -45,7 +54,10 @@ LRESULT ServiceWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         case WM_CREATE:
             return on_create(s, window);
         case WM_DESTROY:
+            KSV_TRACE("end: deleting %s, leaving the message loop", kFirstPortName);
             return on_destroy(s);
+        case WM_CLOSE:
+            return on_close(s, window);
         case WM_TIMER:
             return on_timer(s, wParam);
         default:
@@ -55,7 +67,10 @@ LRESULT ServiceWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         return SocketNotification(s.ports, window);
     }
     if (RequestHandler handler = FindRequest(message)) {
-        return handler(s, wParam, lParam);
+        const LRESULT result = handler(s, wParam, lParam);
+        KSV_TRACE("request %u (WM_USER+%u) wParam %u lParam %d: result %d", message,
+                  message - WM_USER, wParam, lParam, result);
+        return result;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }

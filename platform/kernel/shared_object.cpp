@@ -54,6 +54,8 @@ struct ObjectsFolder {
     // A spare, or one with fd -1 when there is none.
     Spare take_spare();
     void return_spare(Spare spare);
+    // Removes and closes the spares: for the end of the process.
+    void drop_spares();
 
     const int fd;
     const uid_t uid;
@@ -176,6 +178,19 @@ void remove_dead_spares(int folderFd) {
     closedir(dir);
 }
 
+// A normal end of the process leaves none of its spares behind.
+void drop_spares_at_exit() {
+    std::shared_ptr<ObjectsFolder> folder;
+    {
+        Namespace& n = current_namespace();
+        std::lock_guard guard(n.lock);
+        folder = n.folder;
+    }
+    if (folder) {
+        folder->drop_spares();
+    }
+}
+
 std::shared_ptr<ObjectsFolder> objects_folder() {
     const char* env = std::getenv("XDG_RUNTIME_DIR");
     const std::string key = env != nullptr ? env : "";
@@ -197,6 +212,8 @@ std::shared_ptr<ObjectsFolder> objects_folder() {
         return nullptr;
     }
     remove_dead_spares(fd);
+    static const bool dropsAtExit = std::atexit(drop_spares_at_exit) == 0;
+    (void)dropsAtExit;
     n.folder = std::make_shared<ObjectsFolder>(fd, getuid());
     n.runtimeEnv = key;
     return n.folder;
@@ -315,6 +332,17 @@ Step create_exclusive(ObjectsFolder& folder, const std::string& fileName, size_t
 }
 
 }  // namespace
+
+void ObjectsFolder::drop_spares() {
+    std::lock_guard guard(lock);
+    for (const Spare& spare : spares) {
+        if (owner == getpid()) {
+            unlinkat(fd, spare.name.c_str(), 0);
+        }
+        ::close(spare.fd);
+    }
+    spares.clear();
+}
 
 ObjectsFolder::~ObjectsFolder() {
     for (const Spare& spare : spares) {

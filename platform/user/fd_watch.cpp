@@ -30,9 +30,7 @@ void remove_watch(user::ThreadLoop& loop, int fd) {
         list.end());
 }
 
-}  // namespace
-
-bool watch_readable(HWND hwnd, int fd, UINT message, WPARAM wParam, LPARAM lParam) {
+bool add_watch(HWND hwnd, int fd, const user::QueuedMessage& message, bool once) {
     auto window = user::local_window(hwnd);
     if (!window || fd < 0) {
         return false;
@@ -40,7 +38,7 @@ bool watch_readable(HWND hwnd, int fd, UINT message, WPARAM wParam, LPARAM lPara
     unwatch_readable(fd);
     {
         std::lock_guard guard(window->loop->lock);
-        window->loop->watches.push_back({fd, {hwnd, message, wParam, lParam}, true});
+        window->loop->watches.push_back({fd, message, true, once});
     }
     {
         Owners& o = owners();
@@ -49,6 +47,16 @@ bool watch_readable(HWND hwnd, int fd, UINT message, WPARAM wParam, LPARAM lPara
     }
     window->loop->wake();
     return true;
+}
+
+}  // namespace
+
+bool watch_readable(HWND hwnd, int fd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return add_watch(hwnd, fd, {hwnd, message, wParam, lParam}, false);
+}
+
+bool watch_readable_once(HWND hwnd, int fd, UINT message, WPARAM wParam, LPARAM lParam) {
+    return add_watch(hwnd, fd, {hwnd, message, wParam, lParam}, true);
 }
 
 void unwatch_readable(int fd) {

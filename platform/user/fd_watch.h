@@ -12,5 +12,7 @@ namespace platform {
 // this process.
 bool watch_readable(HWND hwnd, int fd, UINT message, WPARAM wParam, LPARAM lParam);
 void unwatch_readable(int fd);
+// As watch_readable, but the watch ends after its first message.
+bool watch_readable_once(HWND hwnd, int fd, UINT message, WPARAM wParam, LPARAM lParam);
 
 }  // namespace platform

@@ -193,8 +193,12 @@ void pump(ThreadLoop& loop, int timeoutMs) {
                 loop.watches.erase(w);
                 continue;
             }
-            w->armed = false;
             loop.posted.push_back(w->message);
+            if (w->once) {
+                loop.watches.erase(w);
+            } else {
+                w->armed = false;
+            }
         }
     }
 }

@@ -44,6 +44,7 @@ struct Watch {
     int fd;
     QueuedMessage message;
     bool armed;
+    bool once = false;  // ends with its first message
 };
 
 struct Listener {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -38,6 +39,22 @@ struct Registry {
 Registry& registry() {
     static Registry* r = new Registry;  // windows may outlive static destruction
     return *r;
+}
+
+// A process that ends without destroying its published windows leaves no
+// socket or lock file of them behind.
+void withdraw_at_exit() {
+    Registry& r = registry();
+    std::vector<HWND> windows;
+    {
+        std::lock_guard guard(r.lock);
+        windows = r.windows;
+    }
+    for (HWND hwnd : windows) {
+        if (auto w = local_window(hwnd); w && w->publication.owner == getpid()) {
+            withdraw(w->publication);
+        }
+    }
 }
 
 // The process id, refreshed in a forked child, so that a request need not
@@ -241,6 +258,8 @@ HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD, INT, INT
         if (!publish(identity, window->publication)) {
             return 0;
         }
+        static const bool withdrawsAtExit = std::atexit(withdraw_at_exit) == 0;
+        (void)withdrawsAtExit;
     }
     HWND hwnd = platform::add_handle(window);
     if (window->publication.listenFd >= 0) {
@@ -320,6 +339,25 @@ HWND FindWindowA(LPCSTR className, LPCSTR windowName) {
     HWND hwnd = platform::add_handle(std::make_shared<RemoteWindow>(identity));
     r.remotes[identity.socketPath] = hwnd;
     return hwnd;
+}
+
+DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId) {
+    pid_t owner = 0;
+    if (local_window(hwnd)) {
+        owner = getpid();
+    } else if (auto remote = remote_window(hwnd)) {
+        const int fd = connect_identity(remote->identity);
+        if (fd >= 0) {
+            if (!peer_is_user(fd, &owner)) {
+                owner = 0;
+            }
+            close(fd);
+        }
+    }
+    if (processId != nullptr) {
+        *processId = static_cast<DWORD>(owner);
+    }
+    return static_cast<DWORD>(owner);
 }
 
 BOOL IsWindow(HWND hwnd) {

@@ -56,6 +56,10 @@ BOOL DestroyWindow(HWND window);
 // window of this process only.
 HWND FindWindowA(LPCSTR className, LPCSTR windowName);
 BOOL IsWindow(HWND window);
+// The process owning a window of this process or one FindWindowA found in
+// another (its thread too, which is the process here); 0 when the window
+// cannot be reached.
+DWORD GetWindowThreadProcessId(HWND window, DWORD* processId);
 // Windows are never shown on this host; answers whether it was "visible".
 BOOL ShowWindow(HWND window, INT command);
 BOOL UpdateWindow(HWND window);

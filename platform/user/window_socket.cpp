@@ -79,19 +79,38 @@ static void become_service() {
     umask(077);
 }
 
-bool publish(const Identity& identity, Publication& out) {
-    // Modes are set outright: the process's umask may allow more (or less).
-    int lockFd = open(identity.lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (lockFd < 0 || fchmod(lockFd, 0600) != 0) {
-        if (lockFd >= 0) {
-            close(lockFd);
+// The lock file, locked, as it stands under its name: an owner removes it
+// while it still holds the lock, so a lock taken on a file that has since
+// left its name is let go and the new file tried. -1 with the last error.
+int take_lock_file(const std::string& path) {
+    for (;;) {
+        // Modes are set outright: the process's umask may allow more (or less).
+        int lockFd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (lockFd < 0 || fchmod(lockFd, 0600) != 0) {
+            if (lockFd >= 0) {
+                close(lockFd);
+            }
+            SetLastError(ERROR_ACCESS_DENIED);
+            return -1;
         }
-        SetLastError(ERROR_ACCESS_DENIED);
-        return false;
-    }
-    if (flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+        if (flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+            close(lockFd);
+            SetLastError(ERROR_ALREADY_EXISTS);
+            return -1;
+        }
+        struct stat held {};
+        struct stat named {};
+        if (fstat(lockFd, &held) == 0 && lstat(path.c_str(), &named) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+            return lockFd;
+        }
         close(lockFd);
-        SetLastError(ERROR_ALREADY_EXISTS);
+    }
+}
+
+bool publish(const Identity& identity, Publication& out) {
+    const int lockFd = take_lock_file(identity.lockPath);
+    if (lockFd < 0) {
         return false;
     }
     sockaddr_un address{};
@@ -110,7 +129,7 @@ bool publish(const Identity& identity, Publication& out) {
         return false;
     }
     become_service();
-    out = {lockFd, listenFd, identity.socketPath};
+    out = {lockFd, listenFd, identity.socketPath, identity.lockPath, getpid()};
     return true;
 }
 
@@ -120,6 +139,7 @@ void withdraw(Publication& publication) {
         close(publication.listenFd);
     }
     if (publication.lockFd >= 0) {
+        unlink(publication.lockPath.c_str());
         close(publication.lockFd);
     }
     publication = {};

@@ -34,6 +34,8 @@ struct Publication {
     int lockFd = -1;
     int listenFd = -1;
     std::string socketPath;
+    std::string lockPath;  // removed, still locked, when the window goes
+    pid_t owner = 0;       // the publishing process (not a forked child)
 };
 
 // False when there is no private runtime directory or the path is too long.

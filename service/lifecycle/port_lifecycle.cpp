@@ -94,3 +94,19 @@ int ManualClose(PortTable& table, HWND window) {
     EndIfNothingOpen(table, window);
     return 1;
 }
+
+void CloseEveryPort(PortTable& table, HWND window) {
+    for (PortContext* context = NextPort(table, nullptr); context != nullptr;
+         context = NextPort(table, context)) {
+        if (context->openCount > 0 && context != table.manualPort) {
+            context->openCount = 1;
+            close_once(table, window, *context);
+        }
+    }
+    if (table.manualPort != nullptr) {
+        table.manualPort->openCount = 1;
+        ManualClose(table, window);
+    } else {
+        EndIfNothingOpen(table, window);
+    }
+}

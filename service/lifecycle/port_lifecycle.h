@@ -21,3 +21,9 @@ int ClosePort(PortTable& table, HWND window, uint32_t key);
 // 0 without a manual port, else 1. Its last close deletes it unless it is
 // "LPT1".
 int ManualClose(PortTable& table, HWND window);
+
+// Ends the service at the user's or the system's request (a termination
+// signal): every open port is closed as its last close would close it (the
+// watch stopped, its end entry written), then the service ends as after
+// the last close.
+void CloseEveryPort(PortTable& table, HWND window);

@@ -10,6 +10,7 @@
 #include "service/printer/network/net_reply.h"
 #include "service/printer/network/net_timers.h"
 #include "service/printer/status/status_log.h"
+#include "service/trace.h"
 
 namespace {
 
@@ -23,7 +24,14 @@ int Tick(PortTable& table, uint32_t portId) {
     if (context == nullptr) {
         return 0;
     }
+    const uint32_t statusBefore = context->printerStatus.status;
     PortKindOf(*context).tick(table, *context);
+    KSV_TRACE("poll of port %u (%s): status %u", portId, context->portName,
+              context->printerStatus.status);
+    if (context->printerStatus.status != statusBefore) {
+        KSV_TRACE("port %u (%s): status %u -> %u", portId, context->portName, statusBefore,
+                  context->printerStatus.status);
+    }
     return 1;
 }
 
@@ -35,6 +43,8 @@ int SocketNotification(PortTable& table, HWND window) {
         return 0;
     }
     PortContext* context = FindPortByName(table, sender);
+    KSV_TRACE("datagram of %d bytes from %s: %s", length, sender,
+              context != nullptr ? "taken" : "no such port, dropped");
     if (context == nullptr) {
         return 0;
     }
@@ -51,6 +61,8 @@ int SocketNotification(PortTable& table, HWND window) {
     query.reply[0] = 0;
     const bool knownNow = (query.knownMask & kStatusItem) != 0;
     if (knownBefore ? context->printerStatus.status != statusBefore : knownNow) {
+        KSV_TRACE("port %u (%s): status %u -> %u", context->portId, context->portName, statusBefore,
+                  context->printerStatus.status);
         LogStatusEntry(context->logSettings, context->printerStatus, nullptr);
     }
     NetSignalStatusEvent(query, context->portId);

@@ -134,7 +134,7 @@ struct Layer {
 
 const std::vector<Layer>& Layers() {
     static const std::vector<Layer> layers = {
-        {"service/main/", {"service/window_proc.h"}},
+        {"service/main/", {"service/window_proc.h", "service/trace.h", "ksv_version.h"}},
         // A command: it reads its options the way every tool does.
         {"service/lptquery/", {"service/printer/", "tools/common/"}},
         {"service/window_proc", {"service/"}},
@@ -145,11 +145,13 @@ const std::vector<Layer>& Layers() {
         {"service/delivery/",
          {"service/lifecycle/", "service/monitoring/", "service/ports/", "service/printer/"}},
         {"service/lifecycle/", {"service/monitoring/", "service/ports/", "service/printer/"}},
-        {"service/monitoring/", {"service/ports/", "service/printer/"}},
+        {"service/monitoring/", {"service/ports/", "service/printer/", "service/trace.h"}},
         {"service/ports/", {"service/printer/"}},
         // The printer channels never reach the service above them; the
         // parallel channel speaks through the port library's header.
         {"service/printer/", {"lptbidi/lptbidi.h"}},
+        // The debug trace reaches nothing of the service.
+        {"service/trace", {}},
     };
     return layers;
 }
@@ -192,10 +194,16 @@ bool ProgramOutput(const Include& include) {
     return StartsWith(include.target, "platform/output/");
 }
 
+// So are the termination signals the program turns into a message.
+bool ProgramSignals(const Include& include) {
+    return include.file == "service/main/main.cpp" &&
+           include.target == "platform/user/termination_signal.h";
+}
+
 TEST(ServiceLayering, Win32IsReachedThroughItsOneHeader) {
     for (const Include& include : ServiceIncludes()) {
         if (StartsWith(include.target, "platform/") && !RecordTypes(include) &&
-            !ProgramOutput(include)) {
+            !ProgramOutput(include) && !ProgramSignals(include)) {
             EXPECT_EQ(include.target, "platform/win32.h") << include.file;
         }
     }

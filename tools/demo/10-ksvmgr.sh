@@ -12,9 +12,12 @@ export XDG_RUNTIME_DIR=$work/run KSVMGR_DRIVE_C=$work/drive_c
 mkdir -p "$XDG_RUNTIME_DIR" "$KSVMGR_DRIVE_C/WINDOWS"
 printf '[windows]\r\ndevice=Color Laser,TAVDRV,LPT2:\r\n' >"$KSVMGR_DRIVE_C/WINDOWS/WIN.INI"
 
+# A refused request exits with 1; the demo shows that and goes on.
 ksvctl() {
     echo "\$ ksvctl $*"
-    "$build/bin/ksvctl" "$@" | sed 's/^/    /'
+    local status=0
+    "$build/bin/ksvctl" "$@" | sed 's/^/    /' || status=$?
+    [[ $status -eq 0 ]] || echo "    (exit status $status)"
 }
 
 echo "\$ ksvctl enumport   (before the service runs)"

@@ -1,38 +1,74 @@
 // ksvctl: one subcommand per request of the printer status service; prints
 // the result and the reply (texts as UTF-8, --raw for the bytes).
+#include <getopt.h>
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "ksv_version.h"
 #include "platform/output/standard_output.h"
+#include "tools/ksvclient/ksv_client.h"
 #include "tools/ksvctl/client.h"
+#include "tools/ksvctl/exit_codes.h"
+#include "tools/ksvctl/fields.h"
 #include "tools/ksvctl/report.h"
+#include "tools/ksvctl/watch.h"
 
 namespace {
 
-constexpr int kExitUsage = 64;
-constexpr int kExitNoService = 69;
-constexpr int kExitOutputFailed = 74;
-constexpr int kExitNotAsked = 75;
+using ksvctl::kExitFailed;
+using ksvctl::kExitNoService;
+using ksvctl::kExitNotAsked;
+using ksvctl::kExitOk;
+using ksvctl::kExitOutputFailed;
+using ksvctl::kExitUsage;
 constexpr uint32_t kManErrorCapacity = 512;
 
-int usage() {
-    std::fputs(
-        "usage: ksvctl [--raw] COMMAND\n"
-        "  enumport | addport NAME | deleteport NAME | open NAME | close KEY\n"
-        "  geterror KEY | seterror KEY CODE | portinfo KEY|-1 | getwatch KEY\n"
-        "  getlog KEY | setlog KEY --log PATH --backup PATH --limit N\n"
-        "  manopen [NAME] | manclose | manerror [get|set CODE|clear CODE]\n"
-        "  setwatch KEY MS | statusevent KEY | suspend NAME\n"
-        "  prninfo KEY|-1 [--wait MS] | model KEY|-1 [--wait MS]\n"
-        "  resume STATUS SUBSTATUS PAPERSOURCE | setmon STATUS SUBSTATUS PAPERSOURCE\n"
-        "  errors   (the error codes and what they mean; needs no service)\n"
-        "  (KEY -1: the manual port; --wait: on result -1 wait up to MS for the\n"
-        "   service's event and ask once more)\n",
-        stderr);
+constexpr const char* kUsage =
+    "usage: ksvctl [--raw] COMMAND [ARGUMENTS]\n"
+    "Watching printers:\n"
+    "  watch PORTNAME... [--interval MS] [--once]\n"
+    "                    start the service if none runs, open and watch the ports and\n"
+    "                    show their status live (Ctrl-C ends); --once: show it once\n"
+    "  status [PORT]     one line per port the service knows\n"
+    "  log PORT [-f]     the port's status log as UTF-8 (-f: keep following it)\n"
+    "Requests of the service, one each:\n"
+    "  enumport | addport PORTNAME | deleteport PORTNAME | open PORTNAME | close HANDLE\n"
+    "  geterror PORT | seterror PORT CODE | portinfo PORT | getwatch PORT\n"
+    "  getlog PORT | setlog PORT [--log PATH] [--backup PATH] [--limit N]\n"
+    "  manopen [PORTNAME] | manclose | manerror [get|set CODE|clear CODE]\n"
+    "  setwatch PORT MS | statusevent PORT | suspend PORTNAME\n"
+    "  prninfo PORT [--wait MS] | model PORT [--wait MS]\n"
+    "  resume STATUS SUBSTATUS PAPERSOURCE | setmon STATUS SUBSTATUS PAPERSOURCE\n"
+    "  errors            the error codes and what they mean (needs no service)\n"
+    "PORT is a port's name (LPT1) or its number (the port id that status lists;\n"
+    "-1 the manual port where a request takes it); HANDLE is what open printed.\n"
+    "setlog changes only the fields given. --wait: when the reply is \"not ready\"\n"
+    "(-1), wait up to MS for the service's event and ask once more.\n"
+    "Options: --raw the reply's bytes in hex; --json one JSON object for the request\n"
+    "(its fields, \"result\", \"exitStatus\", error codes with their meaning); --help;\n"
+    "--version.\n"
+    "Exit status: 0 done, 1 the service refused or the operation failed, 2 usage,\n"
+    "3 no service runs, 74 standard output failed, 75 a request mapping held by\n"
+    "another client was too small or the request lock could not be had (the\n"
+    "service was not asked).\n";
+
+int usage_error(const std::string& why) {
+    std::fprintf(stderr, "ksvctl: %s\n(ksvctl --help lists the commands)\n", why.c_str());
     return kExitUsage;
+}
+
+// The exit status of a request's result: 1 done, anything else refused.
+int status_of(LRESULT result) {
+    return result == 1 ? kExitOk : kExitFailed;
 }
 
 // Prints the result of a request that uses mappings; false, with the reason
@@ -61,22 +97,97 @@ bool number(const char* text, uint32_t& out) {
     return true;
 }
 
+// What each argument of a command is: P a PORT (name or number), N a
+// number, S a word, lower case when it may be left out.
+struct CommandForm {
+    const char* name;
+    const char* arguments;
+    bool needsService;
+};
+
+constexpr CommandForm kCommands[] = {
+    {"watch", "S", false},      {"status", "s", true},     {"log", "P", false},
+    {"enumport", "", true},     {"addport", "S", true},    {"deleteport", "S", true},
+    {"open", "S", true},        {"close", "N", true},      {"geterror", "P", true},
+    {"seterror", "PN", true},   {"portinfo", "P", true},   {"getwatch", "P", true},
+    {"getlog", "P", true},      {"setlog", "P", true},     {"manopen", "s", true},
+    {"manclose", "", true},     {"manerror", "snn", true}, {"setwatch", "PN", true},
+    {"statusevent", "P", true}, {"suspend", "S", true},    {"prninfo", "P", true},
+    {"model", "P", true},       {"resume", "NNN", true},   {"setmon", "NNN", true},
+    {"errors", "", false},
+};
+
 struct Args {
     bool raw = false;
+    bool json = false;
+    bool once = false;
+    bool follow = false;
+    bool waits = false;
+    uint32_t wait = 0;
+    uint32_t interval = 1000;
+    const char* logPath = nullptr;
+    const char* backupPath = nullptr;
+    const char* limit = nullptr;
     std::vector<const char*> words;
     const char* at(size_t i) const { return i < words.size() ? words[i] : nullptr; }
 };
 
+// Checks the words against the command's form: "" when they fit, else why.
+std::string check_words(const Args& a, const CommandForm& form) {
+    const size_t given = a.words.size() - 1;
+    const std::string kinds = form.arguments;
+    const size_t required =
+        static_cast<size_t>(std::count_if(kinds.begin(), kinds.end(), ::isupper));
+    const bool many = std::strcmp(form.name, "watch") == 0;
+    if (given < required) {
+        return std::string(form.name) + ": an argument is missing";
+    }
+    if (given > kinds.size() && !many) {
+        return std::string(form.name) + ": unexpected argument '" + a.at(kinds.size() + 1) + "'";
+    }
+    for (size_t i = 0; i < given && i < kinds.size(); ++i) {
+        uint32_t ignored = 0;
+        if ((kinds[i] == 'N' || kinds[i] == 'n') && !number(a.at(i + 1), ignored)) {
+            // manerror's first word is a verb
+            if (!(std::strcmp(form.name, "manerror") == 0 && i == 0)) {
+                return std::string(form.name) + ": '" + a.at(i + 1) + "' is not a number";
+            }
+        }
+    }
+    return "";
+}
+
+// A PORT word as the port's key: a number as it is, a name through the
+// ports the service lists. False, with the reason, for a name it does not
+// know.
+bool port_key(HWND service, const char* word, uint32_t& key) {
+    if (number(word, key)) {
+        return true;
+    }
+    for (uint32_t id = 0; id < 32; ++id) {
+        std::vector<uint8_t> bytes;
+        if (ksvctl::GetPortInfo(service, id, bytes) == 1 &&
+            bytes.size() >= sizeof(KsvPortContext)) {
+            KsvPortContext c;
+            std::memcpy(&c, bytes.data(), sizeof c);
+            if (strncasecmp(c.portName, word, sizeof c.portName) == 0) {
+                key = c.portId;
+                return true;
+            }
+        }
+    }
+    std::fprintf(stderr, "ksvctl: the service knows no port %s\n", word);
+    return false;
+}
+
+void print_error_code(uint32_t code) {
+    ksvctl::ErrorField(code, ksv_error_text(code));
+}
+
 // prninfo and model: the key form or the manual form (-1), and on -1 with
 // --wait one more request after the service's event or the time-out.
-int status_request(HWND service, const Args& a, bool whole) {
+int status_request(HWND service, const Args& a, uint32_t key, bool whole) {
     using namespace ksvctl;
-    uint32_t key = 0;
-    uint32_t wait = 0;
-    const bool waits = a.words.size() == 4 && std::strcmp(a.at(2), "--wait") == 0;
-    if (!number(a.at(1), key) || !(a.words.size() == 2 || (waits && number(a.at(3), wait)))) {
-        return usage();
-    }
     const bool manual = key == kManualPort;
     auto ask = [&](std::vector<uint8_t>& reply) {
         if (whole) {
@@ -89,10 +200,9 @@ int status_request(HWND service, const Args& a, bool whole) {
     if (!answered(result)) {
         return kExitNotAsked;
     }
-    if (result == -1 && waits) {
+    if (result == -1 && a.waits) {
         const char* event = manual ? KSV_EVENT_STATUS : KSV_EVENT_STATUS2;
-        std::printf("%s: %s\n", event,
-                    WaitServiceEvent(event, wait) ? "signalled" : "not signalled");
+        ksvctl::Field(event, WaitServiceEvent(event, a.wait) ? "signalled" : "not signalled");
         result = ask(reply);
         if (!answered(result)) {
             return kExitNotAsked;
@@ -105,12 +215,33 @@ int status_request(HWND service, const Args& a, bool whole) {
             whole ? PrintPrinterStatus(reply) : PrintModelReply(reply);
         }
     }
-    return 0;
+    return status_of(result);
 }
 
-bool monitor_state(const Args& a, ksvctl::MonitorState& state) {
-    return a.words.size() == 4 && number(a.at(1), state.status) &&
-           number(a.at(2), state.subStatus) && number(a.at(3), state.paperSource);
+// setlog: the port's settings with only the fields given changed.
+int set_log(HWND service, const Args& a, uint32_t key) {
+    using namespace ksvctl;
+    std::vector<uint8_t> settings;
+    if (GetLog(service, key, settings) != 1) {
+        if (!RequestProblem().empty()) {
+            return answered(0) ? kExitFailed : kExitNotAsked;
+        }
+        PrintResult(0);
+        return kExitFailed;
+    }
+    std::vector<const char*> words;
+    const std::pair<const char*, const char*> given[] = {
+        {"--log", a.logPath}, {"--backup", a.backupPath}, {"--limit", a.limit}};
+    for (const auto& [option, value] : given) {
+        if (value != nullptr) {
+            words.push_back(option);
+            words.push_back(value);
+        }
+    }
+    if (!UpdateLogSettings(words, settings)) {
+        return usage_error("setlog: a path too long or a limit that is not a number");
+    }
+    return answered(SetLog(service, key, settings)) ? kExitOk : kExitNotAsked;
 }
 
 int run(HWND service, const Args& a) {
@@ -118,109 +249,106 @@ int run(HWND service, const Args& a) {
     const std::string command = a.at(0);
     uint32_t key = 0;
     uint32_t code = 0;
-    if (command == "enumport" && a.words.size() == 1) {
+    const CommandForm* form = nullptr;
+    for (const CommandForm& f : kCommands) {
+        if (command == f.name) {
+            form = &f;
+        }
+    }
+    if (form->arguments[0] == 'P' && !port_key(service, a.at(1), key)) {
+        return kExitFailed;
+    }
+    if (command == "status") {
+        return Status(service, a.at(1) != nullptr ? a.at(1) : "");
+    }
+    if (command == "enumport") {
         EnumReply r = EnumAllPorts(service);
         if (!answered(r.result)) {
             return kExitNotAsked;
         }
-        std::printf("needed: %u\n", r.needed);
+        Field("needed", static_cast<int64_t>(r.needed));
         std::vector<uint8_t> packed;
         for (const std::string& name : r.names) {
             if (a.raw) {
                 packed.insert(packed.end(), name.c_str(), name.c_str() + name.size() + 1);
             } else {
-                std::printf("port: %s\n", ToUtf8(name).c_str());
+                ListField("port", ToUtf8(name));
             }
         }
         if (a.raw) {
             PrintRaw(packed);
         }
-        return 0;
+        return status_of(r.result);
     }
-    if ((command == "addport" || command == "deleteport") && a.words.size() == 2) {
-        if (!answered(command == "addport" ? AddPort(service, a.at(1))
-                                           : DeletePort(service, a.at(1)))) {
-            return kExitNotAsked;
-        }
-        return 0;
+    if (command == "addport" || command == "deleteport") {
+        const LRESULT result =
+            command == "addport" ? AddPort(service, a.at(1)) : DeletePort(service, a.at(1));
+        return answered(result) ? status_of(result) : kExitNotAsked;
     }
-    if (command == "open" && a.words.size() == 2) {
+    if (command == "open") {
         uint32_t handle = 0;
-        if (!answered(OpenPort(service, a.at(1), handle))) {
+        const LRESULT result = OpenPort(service, a.at(1), handle);
+        if (!answered(result)) {
             return kExitNotAsked;
         }
         PrintHandle(handle);
-        return 0;
+        return status_of(result);
     }
-    if (command == "close" && number(a.at(1), key) && a.words.size() == 2) {
-        PrintResult(ClosePort(service, key));
-        return 0;
+    if (command == "close") {
+        number(a.at(1), key);
+        const LRESULT result = ClosePort(service, key);
+        PrintResult(result);
+        return status_of(result);
     }
-    if (command == "geterror" && number(a.at(1), key) && a.words.size() == 2) {
-        if (!answered(GetError(service, key, code))) {
+    if (command == "geterror") {
+        const LRESULT result = GetError(service, key, code);
+        if (!answered(result)) {
             return kExitNotAsked;
         }
-        std::printf("lastError: %u\n", code);
-        return 0;
+        print_error_code(code);
+        return status_of(result);
     }
-    if (command == "seterror" && number(a.at(1), key) && number(a.at(2), code) &&
-        a.words.size() == 3) {
-        PrintResult(SetError(service, key, code));
-        return 0;
+    if (command == "seterror" || command == "setwatch") {
+        number(a.at(2), code);
+        const LRESULT result =
+            command == "seterror" ? SetError(service, key, code) : SetWatch(service, key, code);
+        PrintResult(result);
+        return status_of(result);
     }
-    if (command == "getwatch" && number(a.at(1), key) && a.words.size() == 2) {
+    if (command == "getwatch") {
         uint32_t interval = 0;
-        if (!answered(GetWatch(service, key, interval))) {
+        const LRESULT result = GetWatch(service, key, interval);
+        if (!answered(result)) {
             return kExitNotAsked;
         }
-        std::printf("interval: %u\n", interval);
-        return 0;
+        Field("interval", static_cast<int64_t>(interval));
+        return status_of(result);
     }
-    if (command == "portinfo" && number(a.at(1), key) && a.words.size() == 2) {
-        std::vector<uint8_t> context;
-        LRESULT result = GetPortInfo(service, key, context);
+    if (command == "portinfo" || command == "getlog") {
+        std::vector<uint8_t> reply;
+        const bool context = command == "portinfo";
+        const LRESULT result =
+            context ? GetPortInfo(service, key, reply) : GetLog(service, key, reply);
         if (!answered(result)) {
             return kExitNotAsked;
         }
         if (result == 1) {
-            a.raw ? PrintRaw(context) : PrintPortContext(context);
+            a.raw ? PrintRaw(reply) : context ? PrintPortContext(reply) : PrintLogSettings(reply);
         }
-        return 0;
+        return status_of(result);
     }
-    if (command == "getlog" && number(a.at(1), key) && a.words.size() == 2) {
-        std::vector<uint8_t> settings;
-        LRESULT result = GetLog(service, key, settings);
-        if (!answered(result)) {
-            return kExitNotAsked;
-        }
-        if (result == 1) {
-            a.raw ? PrintRaw(settings) : PrintLogSettings(settings);
-        }
-        return 0;
-    }
-    if (command == "setlog" && number(a.at(1), key)) {
-        std::vector<uint8_t> settings;
-        if (!BuildLogSettings(a.words, 2, settings)) {
-            return usage();
-        }
-        if (!answered(SetLog(service, key, settings))) {
-            return kExitNotAsked;
-        }
-        return 0;
-    }
-    if (command == "setwatch" && number(a.at(1), key) && number(a.at(2), code) &&
-        a.words.size() == 3) {
-        PrintResult(SetWatch(service, key, code));
-        return 0;
+    if (command == "setlog") {
+        return set_log(service, a, key);
     }
     if (command == "prninfo" || command == "model") {
-        return status_request(service, a, command == "prninfo");
+        return status_request(service, a, key, command == "prninfo");
     }
-    if (command == "statusevent" && number(a.at(1), key) && a.words.size() == 2) {
-        PrintResult(StatusEvent(service, key));
-        return 0;
+    if (command == "statusevent") {
+        const LRESULT result = StatusEvent(service, key);
+        PrintResult(result);
+        return status_of(result);
     }
-    if (command == "suspend" && a.words.size() == 2) {
+    if (command == "suspend") {
         std::vector<uint8_t> reply;
         LRESULT result = Suspend(service, a.at(1), reply);
         if (!answered(result)) {
@@ -229,74 +357,209 @@ int run(HWND service, const Args& a) {
         if (result == 1) {
             a.raw ? PrintRaw(reply) : PrintSuspendReply(reply);
         }
-        return 0;
+        return status_of(result);
     }
-    MonitorState state{};
-    if ((command == "resume" || command == "setmon") && monitor_state(a, state)) {
-        if (!answered(command == "resume" ? Resume(service, state) : SetMon(service, state))) {
-            return kExitNotAsked;
-        }
-        return 0;
+    if (command == "resume" || command == "setmon") {
+        MonitorState state{};
+        number(a.at(1), state.status);
+        number(a.at(2), state.subStatus);
+        number(a.at(3), state.paperSource);
+        const LRESULT result =
+            command == "resume" ? Resume(service, state) : SetMon(service, state);
+        return answered(result) ? status_of(result) : kExitNotAsked;
     }
-    if (command == "manopen" && a.words.size() <= 2) {
+    if (command == "manopen") {
         std::string name = a.at(1) != nullptr ? a.at(1) : "";
-        if (!answered(ManOpen(service, name))) {
+        const LRESULT result = ManOpen(service, name);
+        if (!answered(result)) {
             return kExitNotAsked;
         }
-        std::printf("name: %s\n", ToUtf8(name).c_str());
-        return 0;
+        Field("name", ToUtf8(name));
+        return status_of(result);
     }
-    if (command == "manclose" && a.words.size() == 1) {
-        PrintResult(ManClose(service));
-        return 0;
+    if (command == "manclose") {
+        const LRESULT result = ManClose(service);
+        PrintResult(result);
+        return status_of(result);
     }
-    if (command == "manerror") {
-        const std::string verb = a.at(1) != nullptr ? a.at(1) : "get";
-        if (verb == "get" && a.words.size() <= 2) {
-            uint32_t length = 0;
-            std::string text;
-            if (!answered(ManGetError(service, kManErrorCapacity, length, text))) {
-                return kExitNotAsked;
-            }
-            std::printf("length: %u\n", length);
-            if (a.raw) {
-                PrintRaw(std::vector<uint8_t>(text.begin(), text.end()));
-            } else {
-                std::printf("text: %s\n", ToUtf8(text).c_str());
-            }
-            return 0;
+    // manerror, its verb checked by parse_command
+    const std::string verb = a.at(1) != nullptr ? a.at(1) : "get";
+    if (verb == "get") {
+        uint32_t length = 0;
+        std::string text;
+        if (!answered(ManGetError(service, kManErrorCapacity, length, text))) {
+            return kExitNotAsked;
         }
-        if ((verb == "set" || verb == "clear") && number(a.at(2), code) && a.words.size() == 3) {
-            PrintResult(verb == "set" ? ManSetError(service, code) : ManClearError(service, code));
-            return 0;
+        Field("length", static_cast<int64_t>(length));
+        if (a.raw) {
+            PrintRaw(std::vector<uint8_t>(text.begin(), text.end()));
+        } else {
+            Field("text", ToUtf8(text));
+        }
+        return kExitOk;  // the result is the manual port's code
+    }
+    number(a.at(2), code);
+    const LRESULT result =
+        verb == "set" ? ManSetError(service, code) : ManClearError(service, code);
+    PrintResult(result);
+    return status_of(result);
+}
+
+enum Option {
+    kJson = 255,
+    kRaw = 256,
+    kHelp,
+    kVersion,
+    kWait,
+    kInterval,
+    kOnce,
+    kLog,
+    kBackup,
+    kLimit
+};
+
+const option kOptions[] = {
+    {"raw", no_argument, nullptr, kRaw},
+    {"json", no_argument, nullptr, kJson},
+    {"help", no_argument, nullptr, kHelp},
+    {"version", no_argument, nullptr, kVersion},
+    {"wait", required_argument, nullptr, kWait},
+    {"interval", required_argument, nullptr, kInterval},
+    {"once", no_argument, nullptr, kOnce},
+    {"follow", no_argument, nullptr, 'f'},
+    {"log", required_argument, nullptr, kLog},
+    {"backup", required_argument, nullptr, kBackup},
+    {"limit", required_argument, nullptr, kLimit},
+    {nullptr, 0, nullptr, 0},
+};
+
+// -1 (the manual port) is a word, not an option.
+constexpr const char* kShortOptions = "-1fh";
+
+// The command line, checked whole: -1 when it is fine, else the exit
+// status (help, version or a usage error).
+int parse(int argc, char** argv, Args& a) {
+    opterr = 0;
+    for (int c; (c = getopt_long(argc, argv, kShortOptions, kOptions, nullptr)) != -1;) {
+        switch (c) {
+            case 1:
+                a.words.push_back(optarg);
+                break;
+            case '1':
+                a.words.push_back("-1");
+                break;
+            case kRaw:
+                a.raw = true;
+                break;
+            case kJson:
+                a.json = true;
+                break;
+            case 'h':
+            case kHelp:
+                std::fputs(kUsage, stdout);
+                return kExitOk;
+            case kVersion:
+                std::printf("ksvctl %s\n", KSV_VERSION_STRING);
+                return kExitOk;
+            case kWait:
+                a.waits = true;
+                if (!number(optarg, a.wait)) {
+                    return usage_error(std::string("--wait: '") + optarg + "' is not a number");
+                }
+                break;
+            case kInterval:
+                if (!number(optarg, a.interval) || a.interval == 0 || a.interval == 0xFFFFFFFFu) {
+                    return usage_error(std::string("--interval: '") + optarg +
+                                       "' is not a number of milliseconds");
+                }
+                break;
+            case kOnce:
+                a.once = true;
+                break;
+            case 'f':
+                a.follow = true;
+                break;
+            case kLog:
+                a.logPath = optarg;
+                break;
+            case kBackup:
+                a.backupPath = optarg;
+                break;
+            case kLimit:
+                a.limit = optarg;
+                break;
+            default:
+                return usage_error(optopt != 0 ? std::string("unknown option '-") +
+                                                     static_cast<char>(optopt) + "'"
+                                               : std::string("unknown option or missing value '") +
+                                                     argv[optind - 1] + "'");
         }
     }
-    return usage();
+    if (a.words.empty()) {
+        return usage_error("no command given");
+    }
+    const CommandForm* form = nullptr;
+    for (const CommandForm& f : kCommands) {
+        if (std::strcmp(a.words[0], f.name) == 0) {
+            form = &f;
+        }
+    }
+    if (form == nullptr) {
+        return usage_error(std::string("unknown command '") + a.words[0] + "'");
+    }
+    if (const std::string why = check_words(a, *form); !why.empty()) {
+        return usage_error(why);
+    }
+    if (a.json && !form->needsService) {
+        return usage_error(std::string("--json: one object per request; ") + form->name +
+                           " is not a request");
+    }
+    if (a.json && std::strcmp(form->name, "status") == 0) {
+        return usage_error("--json: one object per request; status is not a request");
+    }
+    if (std::strcmp(form->name, "manerror") == 0 && a.at(1) != nullptr) {
+        const std::string verb = a.at(1);
+        const bool fits = (verb == "get" && a.words.size() == 2) ||
+                          ((verb == "set" || verb == "clear") && a.words.size() == 3);
+        if (!fits) {
+            return usage_error("manerror: get, set CODE or clear CODE");
+        }
+    }
+    return -1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     Args a;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--raw") == 0) {
-            a.raw = true;
-        } else {
-            a.words.push_back(argv[i]);
-        }
+    if (const int done = parse(argc, argv, a); done >= 0) {
+        return done;
     }
-    if (a.words.empty() || std::strcmp(a.words[0], "--help") == 0 ||
-        std::strcmp(a.words[0], "-h") == 0) {
-        return usage();
-    }
-    if (std::strcmp(a.words[0], "errors") == 0 && a.words.size() == 1) {
+    const std::string command = a.words[0];
+    if (command == "errors") {
         ksvctl::PrintErrorCodes();
-        return 0;
+        return platform::finish_standard_output("ksvctl", kExitOk, kExitOutputFailed);
+    }
+    if (command == "watch") {
+        std::vector<std::string> names(a.words.begin() + 1, a.words.end());
+        const int status = ksvctl::Watch(names, {a.interval, a.once});
+        return platform::finish_standard_output("ksvctl", status, kExitOutputFailed);
     }
     HWND service = ksvctl::FindService();
+    if (command == "log") {
+        uint32_t key = 0;
+        if (service != 0 && !port_key(service, a.at(1), key)) {
+            return kExitFailed;
+        }
+        return platform::finish_standard_output("ksvctl", ksvctl::Log(service, key, a.follow),
+                                                kExitOutputFailed);
+    }
     if (service == 0) {
         std::fputs("ksvctl: the status service (ksvmgr) is not running for this user\n", stderr);
         return kExitNoService;
     }
-    return platform::finish_standard_output("ksvctl", run(service, a), kExitOutputFailed);
+    ksvctl::UseJson(a.json);
+    const int status = run(service, a);
+    ksvctl::FinishFields(status);
+    return platform::finish_standard_output("ksvctl", status, kExitOutputFailed);
 }

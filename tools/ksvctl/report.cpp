@@ -8,6 +8,7 @@
 
 #include "ksv/ksv.h"
 #include "tools/ksvctl/client.h"
+#include "tools/ksvctl/fields.h"
 
 namespace ksvctl {
 namespace {
@@ -28,28 +29,36 @@ bool as_record(const std::vector<uint8_t>& bytes, Record& record) {
 
 void print_status(uint32_t status) {
     const char* text = ksv_status_text(status);
-    std::printf("status: %u %s\n", status, ToUtf8(text != nullptr ? text : "").c_str());
+    StatusField(status, ToUtf8(text != nullptr ? text : ""));
 }
 
 }  // namespace
 
 void PrintResult(LRESULT result) {
-    std::printf("result: %d\n", result);
+    Field("result", static_cast<int64_t>(result));
 }
 
 void PrintHandle(uint32_t handle) {
-    std::printf("handle: 0x%08x (port %u, open count %u)\n", handle, KSV_PORT_ID_OF(handle),
-                KSV_OPEN_COUNT_OF(handle));
+    HandleField(handle);
 }
 
 void PrintRaw(const std::vector<uint8_t>& bytes) {
+    std::string lines;
+    char text[24];
     for (size_t i = 0; i < bytes.size(); i += 16) {
-        std::printf("%05zx:", i);
+        std::snprintf(text, sizeof text, "%05zx:", i);
+        lines += text;
         for (size_t j = i; j < i + 16 && j < bytes.size(); ++j) {
-            std::printf(" %02x", bytes[j]);
+            std::snprintf(text, sizeof text, " %02x", bytes[j]);
+            lines += text;
         }
-        std::printf("\n");
+        lines += "\n";
     }
+    if (lines.empty()) {
+        return;
+    }
+    lines.pop_back();
+    RawField(lines);
 }
 
 void PrintPortContext(const std::vector<uint8_t>& bytes) {
@@ -57,17 +66,22 @@ void PrintPortContext(const std::vector<uint8_t>& bytes) {
     if (!as_record(bytes, c)) {
         return;
     }
-    std::printf("portName: %s\n", field_text(c.portName, sizeof c.portName).c_str());
-    std::printf("portId: %u\nopened: %u\nopenCount: %u\nlastError: %u\n", c.portId, c.opened,
-                c.openCount, c.lastError);
-    std::printf("watchTimer: %u\nwatchInterval: %u\nisLocal: %u\nsuspended: %u\n", c.watchTimer,
-                c.watchInterval, c.isLocal, c.suspended);
-    std::printf("statusValid: %u\nneedFullStatus: %u\nneedInfoRead: %u\n", c.statusValid,
-                c.needFullStatus, c.needInfoRead);
-    std::printf("status: %u\nsubStatus: %u\nportIsLocal: %u\n", c.printerStatus.status,
-                c.printerStatus.subStatus, c.printerStatus.portIsLocal);
-    std::printf("modelName: %s\n",
-                field_text(c.printerStatus.modelName, sizeof c.printerStatus.modelName).c_str());
+    Field("portName", field_text(c.portName, sizeof c.portName));
+    Field("portId", static_cast<int64_t>(c.portId));
+    Field("opened", static_cast<int64_t>(c.opened));
+    Field("openCount", static_cast<int64_t>(c.openCount));
+    Field("lastError", static_cast<int64_t>(c.lastError));
+    Field("watchTimer", static_cast<int64_t>(c.watchTimer));
+    Field("watchInterval", static_cast<int64_t>(c.watchInterval));
+    Field("isLocal", static_cast<int64_t>(c.isLocal));
+    Field("suspended", static_cast<int64_t>(c.suspended));
+    Field("statusValid", static_cast<int64_t>(c.statusValid));
+    Field("needFullStatus", static_cast<int64_t>(c.needFullStatus));
+    Field("needInfoRead", static_cast<int64_t>(c.needInfoRead));
+    Field("status", static_cast<int64_t>(c.printerStatus.status));
+    Field("subStatus", static_cast<int64_t>(c.printerStatus.subStatus));
+    Field("portIsLocal", static_cast<int64_t>(c.printerStatus.portIsLocal));
+    Field("modelName", field_text(c.printerStatus.modelName, sizeof c.printerStatus.modelName));
 }
 
 void PrintLogSettings(const std::vector<uint8_t>& bytes) {
@@ -75,8 +89,9 @@ void PrintLogSettings(const std::vector<uint8_t>& bytes) {
     if (!as_record(bytes, s)) {
         return;
     }
-    std::printf("log: %s\nbackup: %s\nlimit: %u\n", field_text(s.logPath, sizeof s.logPath).c_str(),
-                field_text(s.backupPath, sizeof s.backupPath).c_str(), s.sizeLimit);
+    Field("log", field_text(s.logPath, sizeof s.logPath));
+    Field("backup", field_text(s.backupPath, sizeof s.backupPath));
+    Field("limit", static_cast<int64_t>(s.sizeLimit));
 }
 
 void PrintPrinterStatus(const std::vector<uint8_t>& bytes) {
@@ -85,13 +100,16 @@ void PrintPrinterStatus(const std::vector<uint8_t>& bytes) {
         return;
     }
     print_status(r.status);
-    std::printf("subStatus: %u\npaperSource: %u\n", r.subStatus, r.paperSource);
-    std::printf("modelName: %s\n", field_text(r.modelName, sizeof r.modelName).c_str());
-    std::printf("maker: %s\n", field_text(r.maker, sizeof r.maker).c_str());
-    std::printf("description: %s\n", field_text(r.description, sizeof r.description).c_str());
-    std::printf("modelClass: %u\nreadyFlag: %u\nerrorFlag: %u\nprintingFlag: %u\n", r.modelClass,
-                r.readyFlag, r.errorFlag, r.printingFlag);
-    std::printf("portIsLocal: %u\n", r.portIsLocal);
+    Field("subStatus", static_cast<int64_t>(r.subStatus));
+    Field("paperSource", static_cast<int64_t>(r.paperSource));
+    Field("modelName", field_text(r.modelName, sizeof r.modelName));
+    Field("maker", field_text(r.maker, sizeof r.maker));
+    Field("description", field_text(r.description, sizeof r.description));
+    Field("modelClass", static_cast<int64_t>(r.modelClass));
+    Field("readyFlag", static_cast<int64_t>(r.readyFlag));
+    Field("errorFlag", static_cast<int64_t>(r.errorFlag));
+    Field("printingFlag", static_cast<int64_t>(r.printingFlag));
+    Field("portIsLocal", static_cast<int64_t>(r.portIsLocal));
 }
 
 void PrintModelReply(const std::vector<uint8_t>& bytes) {
@@ -102,8 +120,8 @@ void PrintModelReply(const std::vector<uint8_t>& bytes) {
     KsvPrinterStatus r{};
     std::memcpy(&r, bytes.data(), KSV_MODEL_REPLY_BYTES);
     print_status(r.status);
-    std::printf("modelName: %s\n", field_text(r.modelName, sizeof r.modelName).c_str());
-    std::printf("description: %s\n", field_text(r.description, sizeof r.description).c_str());
+    Field("modelName", field_text(r.modelName, sizeof r.modelName));
+    Field("description", field_text(r.description, sizeof r.description));
 }
 
 void PrintSuspendReply(const std::vector<uint8_t>& bytes) {
@@ -112,8 +130,9 @@ void PrintSuspendReply(const std::vector<uint8_t>& bytes) {
         return;
     }
     print_status(r.status);
-    std::printf("subStatus: %u\npaperSource: %u\nmodelClass: %u\n", r.subStatus, r.paperSource,
-                r.modelClass);
+    Field("subStatus", static_cast<int64_t>(r.subStatus));
+    Field("paperSource", static_cast<int64_t>(r.paperSource));
+    Field("modelClass", static_cast<int64_t>(r.modelClass));
 }
 
 void PrintErrorCodes() {
@@ -126,10 +145,12 @@ void PrintErrorCodes() {
 #undef KSVCTL_MANUAL_LINE
 }
 
-bool BuildLogSettings(const std::vector<const char*>& words, size_t from,
-                      std::vector<uint8_t>& settings) {
+bool UpdateLogSettings(const std::vector<const char*>& words, std::vector<uint8_t>& settings) {
     KsvLogSettings s{};
-    for (size_t i = from; i < words.size(); i += 2) {
+    if (settings.size() >= sizeof s) {
+        std::memcpy(&s, settings.data(), sizeof s);
+    }
+    for (size_t i = 0; i < words.size(); i += 2) {
         if (i + 1 >= words.size()) {
             return false;
         }
@@ -139,11 +160,13 @@ bool BuildLogSettings(const std::vector<const char*>& words, size_t from,
             if (std::strlen(value) >= KSV_LOG_PATH_BYTES) {
                 return false;
             }
-            std::strcpy(option == "--log" ? s.logPath : s.backupPath, value);
+            char* field = option == "--log" ? s.logPath : s.backupPath;
+            std::memset(field, 0, KSV_LOG_PATH_BYTES);
+            std::strcpy(field, value);
         } else if (option == "--limit") {
             char* end = nullptr;
             unsigned long limit = std::strtoul(value, &end, 0);
-            if (*end != '\0' || limit > 0xFFFFFFFFul) {
+            if (*value == '\0' || *end != '\0' || limit > 0xFFFFFFFFul) {
                 return false;
             }
             s.sizeLimit = static_cast<uint32_t>(limit);

@@ -21,8 +21,8 @@ void PrintModelReply(const std::vector<uint8_t>& bytes);
 void PrintSuspendReply(const std::vector<uint8_t>& bytes);
 // Every error code with its meaning, then the texts of the manual codes.
 void PrintErrorCodes();
-// From "--log PATH --backup PATH --limit N" (each optional) at words[from..].
-bool BuildLogSettings(const std::vector<const char*>& words, size_t from,
-                      std::vector<uint8_t>& settings);
+// The settings record with the fields of "--log PATH --backup PATH --limit
+// N" (each optional) changed and the rest kept.
+bool UpdateLogSettings(const std::vector<const char*>& words, std::vector<uint8_t>& settings);
 
 }  // namespace ksvctl

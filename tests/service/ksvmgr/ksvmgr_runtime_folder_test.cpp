@@ -154,12 +154,13 @@ TEST_F(RuntimeFolder, WhenNothingServesTheServiceSaysWhyAndEnds) {
     int exit = -1;
     ASSERT_TRUE(WaitExit(pid, 10s, exit));
     pid = -1;
-    EXPECT_EQ(exit, 0);
+    EXPECT_EQ(exit, 1);  // a start that failed
     const std::string said = errors();
     for (const std::string& part : {"/run/ksvmgr not used: it " + squatter_reason(),
                                     std::string("/home/.ksvmgr not used: it is not a folder"),
                                     tmp() + " not used: it " + squatter_reason(),
-                                    std::string("no private runtime folder can be used")}) {
+                                    std::string("no private runtime folder can be used"),
+                                    std::string("ksvmgr: cannot create the service window")}) {
         EXPECT_NE(said.find(part), std::string::npos) << part << "\n" << said;
     }
 }

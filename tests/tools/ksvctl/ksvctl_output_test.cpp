@@ -88,8 +88,9 @@ struct Expected {
     std::string value;
 };
 
-void ExpectFields(const Printed& printed, const std::vector<Expected>& expected) {
-    EXPECT_EQ(printed.exitCode, 0) << printed.text;
+// A refused request exits with 1.
+void ExpectFields(const Printed& printed, const std::vector<Expected>& expected, int exitCode = 0) {
+    EXPECT_EQ(printed.exitCode, exitCode) << printed.text;
     for (const Expected& e : expected) {
         auto it = printed.fields.find(e.name);
         ASSERT_NE(it, printed.fields.end()) << e.name << " missing in\n" << printed.text;
@@ -233,8 +234,9 @@ TEST_F(KsvctlOnPrinter, SmallRepliesPrintWhatTheServiceAnswers) {
     ASSERT_EQ(GetWatch(service.hwnd, 0, interval), 1);
     ExpectFields(RunKsvctl({"getwatch", "0"}),
                  {{"result", "1"}, {"interval", std::to_string(interval)}});
-    ExpectFields(RunKsvctl({"geterror", "0"}), {{"result", "1"}, {"lastError", "16909060"}});
-    ExpectFields(RunKsvctl({"geterror", "7"}), {{"result", "0"}});
+    ExpectFields(RunKsvctl({"geterror", "0"}),
+                 {{"result", "1"}, {"lastError", "16909060 (unknown error code)"}});
+    ExpectFields(RunKsvctl({"geterror", "7"}), {{"result", "0"}}, 1);
     // A third open: handle with the open count 3 in its high half.
     ExpectFields(RunKsvctl({"open", "LPT1"}),
                  {{"result", "1"}, {"handle", "0x00030000 (port 0, open count 3)"}});

@@ -10,7 +10,7 @@ add_compile_options(-msse2 -mfpmath=sse -mstackrealign)
 # windows.h without its rarely used parts and without min/max macros.
 add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0501)
 # The public headers (include/ksv/) are reached as "ksv/<name>.h" by all.
-include_directories(${PROJECT_SOURCE_DIR}/include)
+include_directories(${PROJECT_SOURCE_DIR}/include ${PROJECT_BINARY_DIR}/generated)
 
 enable_testing()
 

@@ -20,6 +20,16 @@ extern "C" BOOL WINAPI ThunkConnect32(const void* thunkData32, const char* thunk
 // start-up of a DLL calls it.
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved);
 
+namespace platform {
+
+// Windows itself asks a window to end with WM_CLOSE (and the session's end),
+// so there is no signal to turn into a message.
+inline bool post_on_termination(HWND, UINT) {
+    return true;
+}
+
+}  // namespace platform
+
 #else
 
 #include "platform/base/dll_main.h"
@@ -44,6 +54,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
 #include "platform/user/cursor.h"
 #include "platform/user/message.h"
 #include "platform/user/message_box.h"
+#include "platform/user/termination_signal.h"
 #include "platform/user/timer.h"
 #include "platform/user/window.h"
 #include "platform/user/wsprintf.h"

@@ -5,7 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
+
+#include "platform/win32.h"
 
 bool TraceEnabled() {
     static const bool enabled = [] {
@@ -16,16 +17,14 @@ bool TraceEnabled() {
 }
 
 void TraceLine(const char* format, ...) {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    tm local{};
-    localtime_r(&now.tv_sec, &local);
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
     char text[512];
     va_list args;
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
     // One write per line, so that lines of a trace never interleave.
-    std::fprintf(stderr, "ksvmgr: %02d:%02d:%02d.%03ld %s\n", local.tm_hour, local.tm_min,
-                 local.tm_sec, now.tv_nsec / 1000000, text);
+    std::fprintf(stderr, "ksvmgr: %02u:%02u:%02u.%03u %s\n", unsigned{now.wHour},
+                 unsigned{now.wMinute}, unsigned{now.wSecond}, unsigned{now.wMilliseconds}, text);
 }

@@ -69,7 +69,8 @@ LRESULT ServiceWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     if (RequestHandler handler = FindRequest(message)) {
         const LRESULT result = handler(s, wParam, lParam);
         KSV_TRACE("request %u (WM_USER+%u) wParam %u lParam %d: result %d", message,
-                  message - WM_USER, wParam, lParam, result);
+                  message - WM_USER, static_cast<unsigned>(wParam), static_cast<int>(lParam),
+                  static_cast<int>(result));
         return result;
     }
     return DefWindowProcA(window, message, wParam, lParam);

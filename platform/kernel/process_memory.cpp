@@ -47,6 +47,10 @@ HANDLE GetCurrentProcess() {
     return 0xFFFFFFFFu;
 }
 
+DWORD GetCurrentProcessId() {
+    return static_cast<DWORD>(getpid());
+}
+
 BOOL ReadProcessMemory(HANDLE process, LPCVOID base, LPVOID buffer, SIZE_T size, SIZE_T* done) {
     return copy(process, const_cast<void*>(base), buffer, size, done, process_vm_readv);
 }

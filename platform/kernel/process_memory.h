@@ -8,6 +8,8 @@
 
 // The pseudo handle that stands for the calling process in the calls below.
 HANDLE GetCurrentProcess();
+// The calling process's id.
+DWORD GetCurrentProcessId();
 
 // Copy `size` bytes from `base` in the process into `buffer`, or from
 // `buffer` to `base`. Only the current process is supported (any other

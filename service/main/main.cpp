@@ -1,13 +1,10 @@
 // ksvmgr: the program entry. One instance per user session runs the hidden
 // service window and its message loop until the last open port is closed
 // or a termination signal asks it to end.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 
 #include "ksv_version.h"
-#include "platform/user/termination_signal.h"
 #include "platform/win32.h"
 #include "service/main/window_class.h"
 #include "service/trace.h"
@@ -33,7 +30,7 @@ constexpr const char* kUsage =
 void say_running(HWND window) {
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
-    std::fprintf(stderr, "ksvmgr: already running (pid %u)\n", process);
+    std::fprintf(stderr, "ksvmgr: already running (pid %u)\n", static_cast<unsigned>(process));
 }
 
 int KsvWinMain() {
@@ -43,7 +40,7 @@ int KsvWinMain() {
     }
     if (RegisterServiceClass() == 0) {
         std::fprintf(stderr, "ksvmgr: cannot register the window class (error %u)\n",
-                     GetLastError());
+                     static_cast<unsigned>(GetLastError()));
         return kExitStartFailed;
     }
     HWND window = CreateWindowExA(0, kServiceClass, kServiceTitle, WS_POPUPWINDOW, CW_USEDEFAULT,
@@ -61,14 +58,14 @@ int KsvWinMain() {
                          ? "ksvmgr: cannot create the service window: no runtime folder can "
                            "hold its socket (error %u)\n"
                          : "ksvmgr: cannot create the service window (error %u)\n",
-                     error);
+                     static_cast<unsigned>(error));
         return kExitStartFailed;
     }
     if (!platform::post_on_termination(window, WM_CLOSE)) {
         std::fputs("ksvmgr: cannot take SIGTERM and SIGINT; they end it without end entries\n",
                    stderr);
     }
-    KSV_TRACE("running, pid %d", static_cast<int>(getpid()));
+    KSV_TRACE("running, pid %u", static_cast<unsigned>(GetCurrentProcessId()));
     ShowWindow(window, SW_HIDE);
     UpdateWindow(window);
     MSG message;

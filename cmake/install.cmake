@@ -30,6 +30,19 @@ install(TARGETS lptbidi wdxc7
         LIBRARY DESTINATION ${KSV_LIBEXECDIR} COMPONENT service NAMELINK_COMPONENT service)
 install(FILES ${PROJECT_SOURCE_DIR}/models/wdxmodels.txt DESTINATION ${KSV_LIBEXECDIR}
         COMPONENT service)
+# The printing system's backend, where cupsd looks for backends. Mode 0755
+# runs it as the printing system's own user (0700 would run it as root); it
+# finds the parallel-port library beside ksvmgr and the client library in lib/.
+set(KSV_BACKENDDIR lib/cups/backend)
+file(RELATIVE_PATH ksv_backend_to_libexec ${CMAKE_INSTALL_PREFIX}/${KSV_BACKENDDIR}
+     ${CMAKE_INSTALL_PREFIX}/${KSV_LIBEXECDIR})
+file(RELATIVE_PATH ksv_backend_to_lib ${CMAKE_INSTALL_PREFIX}/${KSV_BACKENDDIR}
+     ${CMAKE_INSTALL_FULL_LIBDIR})
+set_target_properties(ksv PROPERTIES
+    INSTALL_RPATH "$ORIGIN/${ksv_backend_to_libexec};$ORIGIN/${ksv_backend_to_lib}")
+install(TARGETS ksv RUNTIME DESTINATION ${KSV_BACKENDDIR} COMPONENT service
+        PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
+                    WORLD_EXECUTE)
 file(RELATIVE_PATH ksv_bin_to_libexec ${CMAKE_INSTALL_FULL_BINDIR}
      ${CMAKE_INSTALL_PREFIX}/${KSV_LIBEXECDIR})
 file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/install-links)
@@ -39,7 +52,7 @@ foreach(program ksvmgr lptquery)
     install(FILES ${PROJECT_BINARY_DIR}/install-links/${program}
             DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT service)
 endforeach()
-install(TARGETS ksvctl printersim rastenc wmkdraw RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+install(TARGETS ksvctl printersim rastenc rastdec wmkdraw RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
         COMPONENT service)
 
 # The user unit names the program by its absolute path, known only when

@@ -34,7 +34,7 @@ contains libksv1 lib/librastenc32.so.1.0.0 lib/libdibops32.so.1 lib/libwmkdraw32
 contains libksv-dev include/ksv/rastenc32.h include/ksv/dibops32.h include/ksv/wmkdraw32.h \
     include/ksv/ksvclient.h include/ksv/ksvwin32.h include/ksv/ksv.h lib/librastenc32.so \
     lib/libksvclient.so lib/libksvwin32.so lib/pkgconfig/ksv-wmkdraw32.pc lib/pkgconfig/ksv-win32.pc lib/cmake/ksv/ksvConfig.cmake
-contains ksv bin/ksvmgr bin/ksvctl bin/printersim bin/rastenc bin/wmkdraw bin/lptquery \
+contains ksv bin/ksvmgr bin/ksvctl bin/printersim bin/rastenc bin/rastdec bin/wmkdraw bin/lptquery lib/cups/backend/ksv \
     libexec/ksv/ksvmgr libexec/ksv/liblptbidi.so libexec/ksv/libwdxc7.so \
     libexec/ksv/wdxmodels.txt lib/systemd/user/ksvmgr.service share/man/man1/ksvmgr.1 \
     share/man/man1/ksvctl.1 share/doc/ksv/LICENSE share/doc/ksv/CHANGELOG.md

@@ -5,32 +5,13 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/dibops/band_bitmap.h"
 #include "dibops/dibops32.h"
 
 namespace {
 
 constexpr int kWidth = 4960;
 constexpr int kHeights[] = {1, 2, 4, 8, 16, 32, 64, 128, 256, 512, 1024};
-
-struct Bitmap {
-    std::vector<uint8_t> bytes;
-    DmmBitmap bitmap{};
-    Bitmap(uint8_t bitsPixel, int width, int height) {
-        const int widthBytes = bitsPixel == 24 ? 3 * width : (width + 7) / 8;
-        bytes.assign(size_t(widthBytes) * height, 0);
-        for (size_t i = 0; i < bytes.size(); ++i) {
-            bytes[i] = static_cast<uint8_t>(i * 7 + i / 97);
-        }
-        bitmap.width = uint16_t(width);
-        bitmap.height = uint16_t(height);
-        bitmap.widthBytes = uint16_t(widthBytes);
-        bitmap.planes = 1;
-        bitmap.bitsPixel = bitsPixel;
-        bitmap.bits = bytes.data();
-    }
-};
-
-const DmmDrawMode kMode{13, 1, {0xFF, 0xFF, 0xFF, 0}, {0x00, 0x00, 0x00, 0}};
 
 void Rate(benchmark::State& state, int height) {
     state.counters["Mpix/s"] = benchmark::Counter(
@@ -39,10 +20,10 @@ void Rate(benchmark::State& state, int height) {
 
 void BM_SourceCopyPackedToPacked(benchmark::State& state) {
     const int height = static_cast<int>(state.range(0));
-    Bitmap source(24, kWidth, height), dest(24, kWidth, height);
+    BandBitmap source(24, kWidth, height), dest(24, kWidth, height);
     for (auto _ : state) {
         DMM32_BitBlt(&dest.bitmap, 0, 0, &source.bitmap, 0, 0, kWidth, int16_t(height), 0xCC0020,
-                     nullptr, &kMode);
+                     nullptr, &kBandDrawMode);
         benchmark::ClobberMemory();
     }
     Rate(state, height);
@@ -50,10 +31,10 @@ void BM_SourceCopyPackedToPacked(benchmark::State& state) {
 
 void BM_MonoSourceOntoPacked(benchmark::State& state) {
     const int height = static_cast<int>(state.range(0));
-    Bitmap source(1, kWidth, height), dest(24, kWidth, height);
+    BandBitmap source(1, kWidth, height), dest(24, kWidth, height);
     for (auto _ : state) {
         DMM32_BitBlt(&dest.bitmap, 0, 0, &source.bitmap, 0, 0, kWidth, int16_t(height), 0xCC0020,
-                     nullptr, &kMode);
+                     nullptr, &kBandDrawMode);
         benchmark::ClobberMemory();
     }
     Rate(state, height);
@@ -61,7 +42,7 @@ void BM_MonoSourceOntoPacked(benchmark::State& state) {
 
 void BM_PatternCopyPatternBrush(benchmark::State& state) {
     const int height = static_cast<int>(state.range(0));
-    Bitmap dest(24, kWidth, height);
+    BandBitmap dest(24, kWidth, height);
     uint8_t pattern[128];
     for (int i = 0; i < 128; ++i) {
         pattern[i] = static_cast<uint8_t>(i * 37);
@@ -71,7 +52,7 @@ void BM_PatternCopyPatternBrush(benchmark::State& state) {
     brush.pattern = pattern;
     for (auto _ : state) {
         DMM32_BitBlt(&dest.bitmap, 0, 0, nullptr, 0, 0, kWidth, int16_t(height), 0xF00021, &brush,
-                     &kMode);
+                     &kBandDrawMode);
         benchmark::ClobberMemory();
     }
     Rate(state, height);
@@ -79,7 +60,7 @@ void BM_PatternCopyPatternBrush(benchmark::State& state) {
 
 void BM_Stretch24BitTwice(benchmark::State& state) {
     const int height = static_cast<int>(state.range(0));
-    Bitmap dest(24, kWidth, height);
+    BandBitmap dest(24, kWidth, height);
     const int sw = kWidth / 2, sh = (height + 1) / 2;
     std::vector<uint8_t> info(40, 0), bits(size_t((3 * sw + 3) & ~3) * sh, 0x5A);
     const uint32_t size = 40;
@@ -94,7 +75,7 @@ void BM_Stretch24BitTwice(benchmark::State& state) {
     const DmmRect clip{0, 0, kWidth, int16_t(height)};
     for (auto _ : state) {
         DMM32_StretchDIB(&dest.bitmap, to, from, bits.data(), info.data(), 0xCC0020, nullptr,
-                         &kMode, &clip);
+                         &kBandDrawMode, &clip);
         benchmark::ClobberMemory();
     }
     Rate(state, height);
@@ -102,7 +83,7 @@ void BM_Stretch24BitTwice(benchmark::State& state) {
 
 void BM_MemcpyPackedBand(benchmark::State& state) {
     const int height = static_cast<int>(state.range(0));
-    Bitmap source(24, kWidth, height), dest(24, kWidth, height);
+    BandBitmap source(24, kWidth, height), dest(24, kWidth, height);
     for (auto _ : state) {
         std::memcpy(dest.bytes.data(), source.bytes.data(), dest.bytes.size());
         benchmark::ClobberMemory();

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/dibops/band_bitmap.h"
 #include "dibops/dibops32.h"
 #include "platform/base/cpu_tiers.h"
 
@@ -15,27 +16,6 @@ namespace {
 constexpr int kWidth = 4960;
 constexpr int kHeight = 256;
 constexpr double kPixels = double{kWidth} * kHeight;
-
-struct Bitmap {
-    std::vector<uint8_t> bytes;
-    DmmBitmap bitmap{};
-
-    Bitmap(uint8_t bitsPixel, int width, int height) {
-        const int widthBytes = bitsPixel == 24 ? 3 * width : (width + 7) / 8;
-        bytes.assign(size_t(widthBytes) * height, 0);
-        for (size_t i = 0; i < bytes.size(); ++i) {
-            bytes[i] = static_cast<uint8_t>(i * 7 + i / 97);
-        }
-        bitmap.width = uint16_t(width);
-        bitmap.height = uint16_t(height);
-        bitmap.widthBytes = uint16_t(widthBytes);
-        bitmap.planes = 1;
-        bitmap.bitsPixel = bitsPixel;
-        bitmap.bits = bytes.data();
-    }
-};
-
-const DmmDrawMode kMode{13, 1, {0xFF, 0xFF, 0xFF, 0}, {0x00, 0x00, 0x00, 0}};
 
 void Rate(benchmark::State& state, double pixels = kPixels) {
     state.counters["Mpix/s"] =
@@ -51,10 +31,10 @@ struct Switch {
 
 void BM_SourceCopyPackedToPacked(benchmark::State& state) {
     Switch fast(state);
-    Bitmap source(24, kWidth, kHeight), dest(24, kWidth, kHeight);
+    BandBitmap source(24, kWidth, kHeight), dest(24, kWidth, kHeight);
     for (auto _ : state) {
         DMM32_BitBlt(&dest.bitmap, 0, 0, &source.bitmap, 0, 0, kWidth, kHeight, 0xCC0020, nullptr,
-                     &kMode);
+                     &kBandDrawMode);
         benchmark::ClobberMemory();
     }
     Rate(state);
@@ -62,10 +42,10 @@ void BM_SourceCopyPackedToPacked(benchmark::State& state) {
 
 void BM_MonoSourceOntoPacked(benchmark::State& state) {
     Switch fast(state);
-    Bitmap source(1, kWidth, kHeight), dest(24, kWidth, kHeight);
+    BandBitmap source(1, kWidth, kHeight), dest(24, kWidth, kHeight);
     for (auto _ : state) {
         DMM32_BitBlt(&dest.bitmap, 0, 0, &source.bitmap, 0, 0, kWidth, kHeight, 0xCC0020, nullptr,
-                     &kMode);
+                     &kBandDrawMode);
         benchmark::ClobberMemory();
     }
     Rate(state);
@@ -73,7 +53,7 @@ void BM_MonoSourceOntoPacked(benchmark::State& state) {
 
 void BM_PatternCopyPatternBrush(benchmark::State& state) {
     Switch fast(state);
-    Bitmap dest(24, kWidth, kHeight);
+    BandBitmap dest(24, kWidth, kHeight);
     uint8_t pattern[128];
     for (int i = 0; i < 128; ++i) {
         pattern[i] = static_cast<uint8_t>(i * 37);
@@ -82,7 +62,8 @@ void BM_PatternCopyPatternBrush(benchmark::State& state) {
     brush.style = 3;
     brush.pattern = pattern;
     for (auto _ : state) {
-        DMM32_BitBlt(&dest.bitmap, 0, 0, nullptr, 0, 0, kWidth, kHeight, 0xF00021, &brush, &kMode);
+        DMM32_BitBlt(&dest.bitmap, 0, 0, nullptr, 0, 0, kWidth, kHeight, 0xF00021, &brush,
+                     &kBandDrawMode);
         benchmark::ClobberMemory();
     }
     Rate(state);
@@ -90,13 +71,13 @@ void BM_PatternCopyPatternBrush(benchmark::State& state) {
 
 void BM_OutputBrushSolidSpans(benchmark::State& state) {
     Switch fast(state);
-    Bitmap dest(24, kWidth, kHeight);
+    BandBitmap dest(24, kWidth, kHeight);
     DmmBrush brush{};
     brush.color = {0x12, 0x34, 0x56};
     const DmmSpan span{0, kWidth};
     for (auto _ : state) {
         for (int y = 0; y < kHeight; ++y) {
-            DMM32_OutputBrush(&dest.bitmap, int16_t(y), &brush, &span, 1, nullptr, &kMode);
+            DMM32_OutputBrush(&dest.bitmap, int16_t(y), &brush, &span, 1, nullptr, &kBandDrawMode);
         }
         benchmark::ClobberMemory();
     }
@@ -105,7 +86,7 @@ void BM_OutputBrushSolidSpans(benchmark::State& state) {
 
 void BM_Stretch24BitTwice(benchmark::State& state) {
     Switch fast(state);
-    Bitmap dest(24, kWidth, kHeight);
+    BandBitmap dest(24, kWidth, kHeight);
     const int sw = kWidth / 2, sh = kHeight / 2;
     std::vector<uint8_t> info(40, 0), bits(size_t((3 * sw + 3) & ~3) * sh, 0x5A);
     const uint32_t size = 40;
@@ -120,7 +101,7 @@ void BM_Stretch24BitTwice(benchmark::State& state) {
     const DmmRect clip{0, 0, kWidth, kHeight};
     for (auto _ : state) {
         DMM32_StretchDIB(&dest.bitmap, to, from, bits.data(), info.data(), 0xCC0020, nullptr,
-                         &kMode, &clip);
+                         &kBandDrawMode, &clip);
         benchmark::ClobberMemory();
     }
     Rate(state);
@@ -135,7 +116,7 @@ BENCHMARK(BM_Stretch24BitTwice)->Arg(1)->Arg(0);
 // Peers: the same bytes through memcpy/memset and pixman.
 
 void BM_MemcpyPackedBand(benchmark::State& state) {
-    Bitmap source(24, kWidth, kHeight), dest(24, kWidth, kHeight);
+    BandBitmap source(24, kWidth, kHeight), dest(24, kWidth, kHeight);
     for (auto _ : state) {
         std::memcpy(dest.bytes.data(), source.bytes.data(), dest.bytes.size());
         benchmark::ClobberMemory();
@@ -144,7 +125,7 @@ void BM_MemcpyPackedBand(benchmark::State& state) {
 }
 
 void BM_MemsetPackedBand(benchmark::State& state) {
-    Bitmap dest(24, kWidth, kHeight);
+    BandBitmap dest(24, kWidth, kHeight);
     for (auto _ : state) {
         std::memset(dest.bytes.data(), 0x5A, dest.bytes.size());
         benchmark::ClobberMemory();
@@ -152,7 +133,7 @@ void BM_MemsetPackedBand(benchmark::State& state) {
     Rate(state);
 }
 
-pixman_image_t* Image(pixman_format_code_t format, Bitmap& b) {
+pixman_image_t* Image(pixman_format_code_t format, BandBitmap& b) {
     return pixman_image_create_bits(format, b.bitmap.width, b.bitmap.height,
                                     reinterpret_cast<uint32_t*>(b.bytes.data()),
                                     b.bitmap.widthBytes);
@@ -168,7 +149,7 @@ void Composite(benchmark::State& state, pixman_image_t* source, pixman_image_t* 
 }
 
 void BM_PixmanCompositeSrcR8G8B8(benchmark::State& state) {
-    Bitmap source(24, kWidth, kHeight), dest(24, kWidth, kHeight);
+    BandBitmap source(24, kWidth, kHeight), dest(24, kWidth, kHeight);
     pixman_image_t* s = Image(PIXMAN_r8g8b8, source);
     pixman_image_t* d = Image(PIXMAN_r8g8b8, dest);
     Composite(state, s, d);
@@ -177,7 +158,7 @@ void BM_PixmanCompositeSrcR8G8B8(benchmark::State& state) {
 }
 
 void BM_PixmanA1OntoR8G8B8(benchmark::State& state) {
-    Bitmap source(1, kWidth, kHeight), dest(24, kWidth, kHeight);
+    BandBitmap source(1, kWidth, kHeight), dest(24, kWidth, kHeight);
     // pixman wants 4-byte strides: 4960 bits = 620 bytes = 155 words.
     pixman_image_t* s = Image(PIXMAN_a1, source);
     pixman_image_t* d = Image(PIXMAN_r8g8b8, dest);
@@ -187,7 +168,7 @@ void BM_PixmanA1OntoR8G8B8(benchmark::State& state) {
 }
 
 void BM_PixmanRepeatingTile32(benchmark::State& state) {
-    Bitmap tile(24, 32, 32), dest(24, kWidth, kHeight);
+    BandBitmap tile(24, 32, 32), dest(24, kWidth, kHeight);
     pixman_image_t* s = Image(PIXMAN_r8g8b8, tile);
     pixman_image_set_repeat(s, PIXMAN_REPEAT_NORMAL);
     pixman_image_t* d = Image(PIXMAN_r8g8b8, dest);
@@ -197,7 +178,7 @@ void BM_PixmanRepeatingTile32(benchmark::State& state) {
 }
 
 void BM_PixmanSolidFillR8G8B8(benchmark::State& state) {
-    Bitmap dest(24, kWidth, kHeight);
+    BandBitmap dest(24, kWidth, kHeight);
     pixman_image_t* d = Image(PIXMAN_r8g8b8, dest);
     const pixman_color_t colour{0x1200, 0x3400, 0x5600, 0xFFFF};
     pixman_image_t* s = pixman_image_create_solid_fill(&colour);

@@ -1,9 +1,7 @@
 // The soak client's requests and what each must be answered.
 #include "bench/service/soak/soak_client.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -76,9 +74,6 @@ public:
         for (const Weighted& w : kSteps) {
             totalWeight_ += w.weight;
         }
-        if (!plan.serializeLock.empty()) {
-            lockFd_ = open(plan.serializeLock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        }
     }
 
     [[noreturn]] void Run() {
@@ -140,14 +135,8 @@ private:
         }
         me.inRequest.store(1);
         const auto start = Clock::now();
-        if (lockFd_ >= 0) {
-            flock(lockFd_, LOCK_EX);
-        }
         std::string wrong;
         const bool right = call(wrong);
-        if (lockFd_ >= 0) {
-            flock(lockFd_, LOCK_UN);
-        }
         const auto micros =
             std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count();
         me.inRequest.store(0);
@@ -340,7 +329,6 @@ private:
     uint32_t namesBytes_ = 0;  // what enumport needs for every name
     uint32_t totalWeight_ = 0;
     std::vector<const WatchedPort*> parallel_;
-    int lockFd_ = -1;
 };
 
 }  // namespace

@@ -16,10 +16,6 @@ struct ClientPlan {
     HWND service = 0;
     std::vector<WatchedPort> ports;
     uint32_t thinkMs = 10;  // mean pause between two requests
-    // When set, a file every client locks around each request, as a client
-    // library that serialises a user's requests does, so that the service
-    // can be soaked apart from its clients' name collisions.
-    std::string serializeLock;
 };
 
 // Runs in the forked process: counts every request in the tally, in

@@ -9,11 +9,7 @@
 // closed, ending by itself with status 0 and no sanitizer report.
 //
 //   service_soak [--seconds N] [--clients N] [--interval N] [--flood-rate N]
-//                [--kills-per-second X] [--think-ms N] [--seed N] [--serialize]
-//
-// --serialize makes the clients take turns with a lock of their own around
-// each request, as a client library that serialises a user's requests
-// does: the service is then soaked apart from its clients' name collisions.
+//                [--kills-per-second X] [--think-ms N] [--seed N]
 #include <getopt.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -52,7 +48,6 @@ struct Options {
     double killsPerSecond = 1;
     uint32_t thinkMs = 10;
     uint32_t seed = 0;  // 0: from the clock
-    bool serialize = false;
 };
 
 int Usage(const char* why) {
@@ -60,7 +55,7 @@ int Usage(const char* why) {
                  "service_soak: %s\n"
                  "usage: service_soak [--seconds N] [--clients 16..64] [--interval N]\n"
                  "                    [--flood-rate N] [--kills-per-second X] [--think-ms N]\n"
-                 "                    [--seed N] [--serialize]\n",
+                 "                    [--seed N]\n",
                  why);
     return 2;
 }
@@ -74,14 +69,9 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         {"kills-per-second", required_argument, nullptr, 'k'},
         {"think-ms", required_argument, nullptr, 't'},
         {"seed", required_argument, nullptr, 'r'},
-        {"serialize", no_argument, nullptr, 'z'},
         {nullptr, 0, nullptr, 0},
     };
     for (int c; (c = getopt_long(argc, argv, "", kLong, nullptr)) != -1;) {
-        if (c == 'z') {
-            options.serialize = true;
-            continue;
-        }
         char* end = nullptr;
         const double value = optarg != nullptr ? std::strtod(optarg, &end) : -1;
         if (c == '?' || end == optarg || *end != '\0' || value < 0) {
@@ -150,9 +140,8 @@ int Soak(const Options& options) {
     worldOptions.seconds = options.seconds;
     std::string error;
     std::printf(
-        "soak: %.0f s, %zu clients%s, %.1f kills/s, %u datagrams/s from a stranger, seed %u\n",
-        options.seconds, options.clients, options.serialize ? " taking turns" : "",
-        options.killsPerSecond, options.floodRate, options.seed);
+        "soak: %.0f s, %zu clients, %.1f kills/s, %u datagrams/s from a stranger, seed %u\n",
+        options.seconds, options.clients, options.killsPerSecond, options.floodRate, options.seed);
     std::fflush(stdout);
     if (!world.Start(worldOptions, random, error)) {
         std::fprintf(stderr, "service_soak: %s\n", error.c_str());
@@ -168,8 +157,7 @@ int Soak(const Options& options) {
                 udpPort);
 
     const pid_t flood = StartFlood(world.StrangerAddress(), udpPort, options.floodRate, *tally);
-    ClientPlan plan{world.window(), world.ports(), options.thinkMs,
-                    options.serialize ? world.LockPath() : ""};
+    ClientPlan plan{world.window(), world.ports(), options.thinkMs};
     ClientProcesses clients(plan, *tally, options.clients, static_cast<uint32_t>(random()));
 
     auto first = std::make_unique<TallySnapshot>();

@@ -340,10 +340,6 @@ std::string World::ServiceErrors() const {
     return ReadAll(root_ + "/ksvmgr.err");
 }
 
-std::string World::LockPath() const {
-    return root_ + "/requests.lock";
-}
-
 std::string World::StrangerAddress() const {
     return addressBase_ + "200";
 }

@@ -60,8 +60,6 @@ public:
     std::string ServiceErrors() const;
     // A loopback address of this run that no printer uses.
     std::string StrangerAddress() const;
-    // A file of this run for clients to lock.
-    std::string LockPath() const;
 
     const std::vector<WatchedPort>& ports() const { return ports_; }
     pid_t servicePid() const { return servicePid_; }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "tools/ksvclient/client_mapping.h"
 #include "tools/ksvclient/ksv_client.h"
 #include "tools/ksvclient/ksvclient.h"
 #include "tools/ksvclient/service_start.h"
@@ -16,56 +17,8 @@ constexpr uint32_t kStartWaitMs = 5000;
 // Without the service's event, "not ready" is asked again this often.
 constexpr uint32_t kRetryMs = 50;
 
-// The request lock for one request's mappings.
-class Turn {
-public:
-    Turn() : held_(KsvBeginRequest() != 0) {}
-    ~Turn() {
-        if (held_) {
-            KsvEndRequest();
-        }
-    }
-    Turn(const Turn&) = delete;
-    Turn& operator=(const Turn&) = delete;
-    bool held() const { return held_; }
-
-private:
-    bool held_;
-};
-
-// One named request mapping, its view and the size VirtualQuery gives.
-class Mapping {
-public:
-    Mapping(const char* name, uint32_t bytes) : wanted_(bytes) {
-        handle_ = CreateFileMappingA(KSV_INVALID_HANDLE_VALUE, nullptr, KSV_PAGE_READWRITE, 0,
-                                     bytes, name);
-        if (handle_ != 0) {
-            view_ = static_cast<uint8_t*>(MapViewOfFile(handle_, KSV_FILE_MAP_WRITE, 0, 0, 0));
-        }
-        MEMORY_BASIC_INFORMATION region;
-        if (view_ != nullptr && VirtualQuery(view_, &region, sizeof region) == sizeof region) {
-            size_ = region.RegionSize;
-        }
-    }
-    ~Mapping() {
-        if (view_ != nullptr) {
-            UnmapViewOfFile(view_);
-        }
-        if (handle_ != 0) {
-            CloseHandle(handle_);
-        }
-    }
-    Mapping(const Mapping&) = delete;
-    Mapping& operator=(const Mapping&) = delete;
-    bool ok() const { return view_ != nullptr && size_ >= wanted_; }
-    uint8_t* bytes() const { return view_; }
-
-private:
-    size_t wanted_;
-    HANDLE handle_ = 0;
-    uint8_t* view_ = nullptr;
-    size_t size_ = 0;
-};
+using ksvclient::ClientMapping;
+using Turn = ksvclient::RequestTurn;
 
 uint64_t now_ms() {
     timespec t{};
@@ -88,7 +41,7 @@ bool name_fits(const char* name) {
 
 KsvResult send_name(const KsvClient* client, UINT message, const char* mapping, const char* name) {
     Turn turn;
-    Mapping in(mapping, static_cast<uint32_t>(std::strlen(name) + 1));
+    ClientMapping in(mapping, static_cast<uint32_t>(std::strlen(name) + 1));
     if (!turn.held() || !in.ok()) {
         return KSV_NOT_ASKED;
     }
@@ -99,7 +52,7 @@ KsvResult send_name(const KsvClient* client, UINT message, const char* mapping, 
 // getprninfo once: 1, 0 or -1 as the service answered; 2 when not asked.
 LRESULT ask_status(const KsvClient* client, uint32_t handle, KsvPrinterStatus* status) {
     Turn turn;
-    Mapping out(KSV_MAP_GETPRNINFO_L, sizeof *status);
+    ClientMapping out(KSV_MAP_GETPRNINFO_L, sizeof *status);
     if (!turn.held() || !out.ok()) {
         return 2;
     }
@@ -158,8 +111,8 @@ KSV_EXPORT KsvResult ksv_open_port(KsvClient* client, const char* name, uint32_t
         return KSV_BAD_ARGUMENT;
     }
     Turn turn;
-    Mapping in(KSV_MAP_PORTOPEN_L, static_cast<uint32_t>(std::strlen(name) + 1));
-    Mapping out(KSV_MAP_PORTOPEN_W, sizeof(uint32_t));
+    ClientMapping in(KSV_MAP_PORTOPEN_L, static_cast<uint32_t>(std::strlen(name) + 1));
+    ClientMapping out(KSV_MAP_PORTOPEN_W, sizeof(uint32_t));
     if (!turn.held() || !in.ok() || !out.ok()) {
         return KSV_NOT_ASKED;
     }
@@ -210,7 +163,7 @@ KSV_EXPORT uint32_t ksv_port_error(KsvClient* client, uint32_t handle) {
         return 0;
     }
     Turn turn;
-    Mapping out(KSV_MAP_GETERROR_L, sizeof(uint32_t));
+    ClientMapping out(KSV_MAP_GETERROR_L, sizeof(uint32_t));
     if (!turn.held() || !out.ok() ||
         SendMessageA(client->window, KSV_REQ_GETERROR, handle, 0) != 1) {
         return 0;

@@ -20,21 +20,15 @@ std::string& problem() {
 // (declare it before them).
 class Turn {
 public:
-    Turn() : held_(KsvBeginRequest() != 0) {
-        problem() = held_ ? "" : "cannot take this user's request lock in the runtime folder";
+    Turn() {
+        problem() =
+            lock_.held() ? "" : "cannot take this user's request lock in the runtime folder";
     }
-    ~Turn() {
-        if (held_) {
-            KsvEndRequest();
-        }
-    }
-    Turn(const Turn&) = delete;
-    Turn& operator=(const Turn&) = delete;
 
     // True when the turn is held and every mapping has the bytes its
     // request needs; else the first problem is recorded.
     bool ready(std::initializer_list<const ClientMapping*> mappings) {
-        if (!held_) {
+        if (!lock_.held()) {
             return false;
         }
         for (const ClientMapping* m : mappings) {
@@ -47,7 +41,7 @@ public:
     }
 
 private:
-    bool held_;
+    ksvclient::RequestTurn lock_;
 };
 
 size_t name_bytes(const std::string& name) {
@@ -89,69 +83,6 @@ LRESULT send_state(HWND service, UINT message, const char* mapping, const Monito
 }
 
 }  // namespace
-
-ClientMapping::ClientMapping(const char* name, size_t bytes) : name_(name), wanted_(bytes) {
-    handle_ = CreateFileMappingA(KSV_INVALID_HANDLE_VALUE, nullptr, KSV_PAGE_READWRITE, 0,
-                                 static_cast<DWORD>(bytes), name);
-    if (handle_ != 0) {
-        view_ = static_cast<uint8_t*>(MapViewOfFile(handle_, KSV_FILE_MAP_WRITE, 0, 0, 0));
-    }
-    MEMORY_BASIC_INFORMATION region;
-    if (view_ != nullptr && VirtualQuery(view_, &region, sizeof region) == sizeof region) {
-        size_ = region.RegionSize;
-    }
-}
-
-ClientMapping::~ClientMapping() {
-    if (view_ != nullptr) {
-        UnmapViewOfFile(view_);
-    }
-    if (handle_ != 0) {
-        CloseHandle(handle_);
-    }
-}
-
-uint32_t ClientMapping::u32(size_t offset) const {
-    uint32_t value = 0;
-    if (view_ != nullptr && offset + 4 <= size_) {
-        std::memcpy(&value, view_ + offset, 4);
-    }
-    return value;
-}
-
-void ClientMapping::set_u32(uint32_t value, size_t offset) {
-    if (view_ != nullptr && offset + 4 <= size_) {
-        std::memcpy(view_ + offset, &value, 4);
-    }
-}
-
-void ClientMapping::set_text(const std::string& text) {
-    if (view_ == nullptr || size_ == 0) {
-        return;
-    }
-    size_t n = text.size() < size_ ? text.size() : size_ - 1;
-    std::memcpy(view_, text.data(), n);
-    view_[n] = 0;
-}
-
-std::string ClientMapping::text(size_t offset) const {
-    if (view_ == nullptr || offset >= size_) {
-        return {};
-    }
-    const char* start = reinterpret_cast<const char*>(view_ + offset);
-    return std::string(start, strnlen(start, size_ - offset));
-}
-
-std::string ClientMapping::problem() const {
-    if (view_ == nullptr) {
-        return "cannot create or map " + name_;
-    }
-    if (size_ < wanted_) {
-        return name_ + " is held by another client at " + std::to_string(size_) +
-               " bytes, fewer than the " + std::to_string(wanted_) + " this request needs";
-    }
-    return {};
-}
 
 const std::string& RequestProblem() {
     return problem();

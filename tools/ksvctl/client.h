@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ksv/ksv.h"
+#include "tools/ksvclient/client_mapping.h"
 #include "tools/ksvclient/ksvclient.h"
 
 namespace ksvctl {
@@ -25,34 +26,7 @@ inline constexpr size_t kPrinterStatusBytes = sizeof(KsvPrinterStatus);
 inline constexpr size_t kModelReplyBytes = KSV_MODEL_REPLY_BYTES;
 inline constexpr size_t kSuspendReplyBytes = sizeof(KsvSuspendReply);
 
-// A named mapping the client creates for one request, released on scope
-// exit. A mapping of that name that exists already is opened instead, at
-// its own size; everything here stays within the view.
-class ClientMapping {
-public:
-    ClientMapping(const char* name, size_t bytes);
-    ~ClientMapping();
-    ClientMapping(const ClientMapping&) = delete;
-    ClientMapping& operator=(const ClientMapping&) = delete;
-    // True when the view holds at least the bytes asked for.
-    bool ok() const { return view_ != nullptr && size_ >= wanted_; }
-    uint8_t* bytes() const { return view_; }
-    size_t size() const { return size_; }  // of the view
-    uint32_t u32(size_t offset = 0) const;
-    void set_u32(uint32_t value, size_t offset = 0);
-    // Copies the text with its NUL (cut to fit).
-    void set_text(const std::string& text);
-    std::string text(size_t offset = 0) const;
-    // Why the mapping is not ok, empty when it is.
-    std::string problem() const;
-
-private:
-    std::string name_;
-    size_t wanted_;
-    HANDLE handle_ = 0;
-    uint8_t* view_ = nullptr;
-    size_t size_ = 0;
-};
+using ksvclient::ClientMapping;
 
 // Why the last call whose request uses mappings did not ask the service
 // (it then answered 0): the request lock or a mapping could not be had.

@@ -35,6 +35,7 @@ using Clock = std::chrono::steady_clock;
 struct StartOptions {
     int standardError = -1;  // becomes the service's standard error; -1 keeps the test's
     rlim_t descriptors = 0;  // the service's RLIMIT_NOFILE; 0 keeps the test's
+    int fileModeMask = -1;   // the service's umask; -1 keeps the test's
 };
 
 class Service {
@@ -50,6 +51,9 @@ public:
             if (options.descriptors > 0) {
                 rlimit limit{options.descriptors, options.descriptors};
                 setrlimit(RLIMIT_NOFILE, &limit);
+            }
+            if (options.fileModeMask >= 0) {
+                umask(static_cast<mode_t>(options.fileModeMask));
             }
             execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
             _exit(127);

@@ -90,7 +90,7 @@ std::vector<Scene> Scenes() {
                              CreateSolidBrush(RGB(200, 30, 30)),
                              [&] { Rectangle(dc, 5, 7, 40, 30); });
          }},
-        {"ellipse", 29,
+        {"ellipse", 20,
          [](HDC dc) {
              WithPenAndBrush(dc, CreatePen(PS_SOLID, 1, RGB(0, 128, 0)),
                              CreateSolidBrush(RGB(30, 30, 200)),
@@ -114,7 +114,7 @@ std::vector<Scene> Scenes() {
                                  }
                              });
          }},
-        {"polygon_alternate_and_winding", 59,
+        {"polygon_alternate_and_winding", 3,
          [](HDC dc) {
              const POINT star[] = {{12, 2}, {20, 22}, {2, 9}, {22, 9}, {4, 22}};
              POINT moved[5];
@@ -164,7 +164,7 @@ std::vector<Scene> Scenes() {
              StretchDIBits(dc, 2, 3, 37, 29, 0, 0, 4, 3, bits, &info, DIB_RGB_COLORS, SRCCOPY);
              StretchDIBits(dc, 40, 34, 7, 11, 0, 0, 4, 3, bits, &info, DIB_RGB_COLORS, SRCINVERT);
          }},
-        {"path_fill", 38,
+        {"path_fill", 15,
          [](HDC dc) {
              const POINT curve[] = {{40, 2}, {46, 40}, {20, 44}};
              WithPenAndBrush(dc, CreatePen(PS_NULL, 0, 0), CreateSolidBrush(RGB(120, 0, 120)), [&] {
@@ -214,8 +214,7 @@ std::vector<Scene> Scenes() {
         scenes.push_back(scene);
     }
     // Indexed by the ROP2 mode; 0 unused.
-    const int knownRop2[17] = {0,   2,   181, 113, 4, 181, 181, 181, 181,
-                               113, 181, 0,   140, 4, 181, 140, 2};
+    const int knownRop2[17] = {0, 2, 4, 2, 4, 4, 4, 4, 4, 2, 4, 0, 2, 4, 4, 2, 2};
     for (int rop2 = 1; rop2 <= 16; ++rop2) {
         static std::string names[17];
         names[rop2] = "rop2_" + std::to_string(rop2);

@@ -24,11 +24,14 @@ void stroke(DcObject& dc, const Target& target, const Geometry& g) {
     }
 }
 
-void fill(DcObject& dc, const Target& target, const Geometry& g) {
-    std::unique_ptr<Painter> brush;
-    if (brush_painter(dc, target, &brush)) {
-        fill_geometry(*brush, g, dc.state.fillMode == WINDING);
-    }
+// A shape's inside with the brush and its outline with the pen.
+void fill_and_stroke(DcObject& dc, const Target& target, const Geometry& inside,
+                     const Geometry& outline) {
+    std::unique_ptr<Painter> brush, pen;
+    brush_painter(dc, target, &brush);
+    pen_painter(dc, target, &pen);
+    fill_and_stroke(brush.get(), inside, dc.state.fillMode == WINDING, pen.get(), outline,
+                    dc.state.pen->width);
 }
 
 // The DC when it can draw now (open path or a surface), else null.
@@ -160,19 +163,25 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
         dc->path.closed_polygon(corners, 4);
         return TRUE;
     }
-    std::unique_ptr<Painter> brush;
-    if (brush_painter(*dc, target, &brush)) {
-        const bool thinPen = !dc->state.pen->null && dc->state.pen->width <= 1;
-        const LONG inset = thinPen ? 1 : 0;
-        fill_rect(*brush, {l + inset, t + inset, r - 1, b - 1});
-    }
-    Geometry g;
-    g.move(l, t);
+    Geometry outline;
+    outline.move(l, t);
     for (int i = 1; i < 4; ++i) {
-        g.line(corners[i].x, corners[i].y);
+        outline.line(corners[i].x, corners[i].y);
     }
-    g.close();
-    stroke(*dc, target, g);
+    outline.close();
+    const bool thinPen = !dc->state.pen->null && dc->state.pen->width <= 1;
+    if (thinPen || dc->state.pen->null) {
+        // The inside keeps clear of a one-pixel outline.
+        std::unique_ptr<Painter> brush;
+        if (brush_painter(*dc, target, &brush)) {
+            const LONG inset = thinPen ? 1 : 0;
+            fill_rect(*brush, {l + inset, t + inset, r - 1, b - 1});
+        }
+        stroke(*dc, target, outline);
+        return TRUE;
+    }
+    // A wide outline covers the edges of the inside; the brush takes what it leaves.
+    fill_and_stroke(*dc, target, outline, outline);
     return TRUE;
 }
 
@@ -202,8 +211,7 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
                                 pts, 12);
         return TRUE;
     }
-    fill(*dc, target, g);
-    stroke(*dc, target, g);
+    fill_and_stroke(*dc, target, g, g);
     return TRUE;
 }
 
@@ -223,7 +231,6 @@ BOOL Polygon(HDC hdc, const POINT* points, int count) {
         g.line(points[i].x, points[i].y);
     }
     g.close();
-    fill(*dc, target, g);
-    stroke(*dc, target, g);
+    fill_and_stroke(*dc, target, g, g);
     return TRUE;
 }

@@ -20,18 +20,16 @@ BOOL paint_path(HDC hdc, bool withBrush, bool withPen) {
     if (target.surface.top == nullptr) {
         return FALSE;
     }
+    std::unique_ptr<Painter> brush, pen;
     if (withBrush) {
-        std::unique_ptr<Painter> brush;
-        if (brush_painter(*dc, target, &brush)) {
-            fill_geometry(*brush, dc->path.geometry(true), dc->state.fillMode == WINDING);
-        }
+        brush_painter(*dc, target, &brush);
     }
     if (withPen) {
-        std::unique_ptr<Painter> pen;
-        if (pen_painter(*dc, target, &pen)) {
-            stroke_geometry(*pen, dc->path.geometry(false), dc->state.pen->width);
-        }
+        pen_painter(*dc, target, &pen);
     }
+    const int width = dc->state.pen ? dc->state.pen->width : 1;
+    fill_and_stroke(brush.get(), dc->path.geometry(true), dc->state.fillMode == WINDING, pen.get(),
+                    dc->path.geometry(false), width);
     dc->path.discard();
     return TRUE;
 }

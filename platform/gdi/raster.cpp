@@ -1,15 +1,13 @@
-// Coverage masks from cairo (no antialiasing), one-pixel lines, and the span
-// painter that combines pen bytes with the destination.
+// Fills and wide strokes through cairo's masks, one-pixel lines, and the
+// span painter that combines pen bytes with the destination.
 #include "platform/gdi/raster.h"
 
-#include <cairo.h>
-
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/gdi/masks.h"
 #include "platform/gdi/rop2.h"
 
 namespace platform::gdi {
@@ -61,61 +59,6 @@ void add_path(cairo_t* cr, const Geometry& g) {
             case Geometry::Op::Close:
                 cairo_close_path(cr);
                 break;
-        }
-    }
-}
-
-// First x in [x, w) whose mask bit equals `set`, else w. Bits of a 1-bit
-// cairo mask are packed into 32-bit words in native order; on this
-// little-endian host the first pixel is the lowest bit.
-int next_bit(const uint32_t* words, int x, int w, bool set) {
-    const int count = (w + 31) / 32;
-    int index = x / 32;
-    uint32_t bits = (set ? words[index] : ~words[index]) & (~0u << (x % 32));
-    while (bits == 0) {
-        if (++index >= count) {
-            return w;
-        }
-        bits = set ? words[index] : ~words[index];
-    }
-    return std::min(w, index * 32 + std::countr_zero(bits));
-}
-
-// Masks are made in tiles: cairo images stop at 32767 pixels a side, and a
-// tile of this size holds 8 MB of mask at most.
-constexpr int kMaskTile = 8192;
-
-// Renders the geometry into 1-bit masks over `box` and paints their runs.
-template <typename Draw>
-void mask_spans(Painter& painter, const RECT& box, Draw draw) {
-    static_assert(std::endian::native == std::endian::little);
-    for (LONG top = box.top; top < box.bottom; top += kMaskTile) {
-        for (LONG left = box.left; left < box.right; left += kMaskTile) {
-            const int w = static_cast<int>(std::min<int64_t>(kMaskTile, int64_t{box.right} - left));
-            const int h = static_cast<int>(std::min<int64_t>(kMaskTile, int64_t{box.bottom} - top));
-            cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A1, w, h);
-            if (cairo_surface_status(mask) != CAIRO_STATUS_SUCCESS) {
-                cairo_surface_destroy(mask);
-                return;
-            }
-            cairo_t* cr = cairo_create(mask);
-            cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-            cairo_translate(cr, -left, -top);
-            draw(cr);
-            cairo_destroy(cr);
-            cairo_surface_flush(mask);
-            const uint8_t* data = cairo_image_surface_get_data(mask);
-            const int stride = cairo_image_surface_get_stride(mask);
-            for (int y = 0; y < h; ++y) {
-                const auto* row =
-                    reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(stride) * y);
-                for (int x = next_bit(row, 0, w, true); x < w;) {
-                    const int end = next_bit(row, x, w, false);
-                    painter.span(top + y, left + x, left + end);
-                    x = end < w ? next_bit(row, end, w, true) : w;
-                }
-            }
-            cairo_surface_destroy(mask);
         }
     }
 }
@@ -211,6 +154,31 @@ void thin_stroke(Painter& painter, const Geometry& g) {
     draw();
 }
 
+// Fills of figures whose points name pixels sample those points: the
+// figure moves by half a pixel onto cairo's pixel centres, as strokes do.
+void add_fill(cairo_t* cr, const Geometry& g, bool winding, Grid grid) {
+    if (grid == Grid::Points) {
+        cairo_translate(cr, 0.5, 0.5);
+    }
+    add_path(cr, g);
+    cairo_set_fill_rule(cr, winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_fill(cr);
+}
+
+void add_wide_stroke(cairo_t* cr, const Geometry& g, int width) {
+    cairo_translate(cr, 0.5, 0.5);
+    add_path(cr, g);
+    cairo_set_line_width(cr, width);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+}
+
+// How far a wide stroke's pixels reach beyond its points.
+double stroke_margin(int width) {
+    return width / 2.0 + 2.0;
+}
+
 // Pixels a periodic pen row holds: a phase of up to 7 pixels into the
 // 8-pixel period, then the 16 pixels (48 bytes) the periodic combine repeats.
 constexpr int kPeriodicPixels = 24;
@@ -303,15 +271,12 @@ void fill_rect(Painter& painter, const RECT& rect) {
     }
 }
 
-void fill_geometry(Painter& painter, const Geometry& geometry, bool winding) {
+void fill_geometry(Painter& painter, const Geometry& geometry, bool winding, Grid grid) {
     if (geometry.empty()) {
         return;
     }
-    mask_spans(painter, bounds(geometry, 1.0, painter.clip()), [&](cairo_t* cr) {
-        add_path(cr, geometry);
-        cairo_set_fill_rule(cr, winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
-        cairo_fill(cr);
-    });
+    paint_masks(bounds(geometry, 1.0, painter.clip()),
+                {{&painter, [&](cairo_t* cr) { add_fill(cr, geometry, winding, grid); }}});
 }
 
 void stroke_geometry(Painter& painter, const Geometry& geometry, int width) {
@@ -322,14 +287,27 @@ void stroke_geometry(Painter& painter, const Geometry& geometry, int width) {
         thin_stroke(painter, geometry);
         return;
     }
-    mask_spans(painter, bounds(geometry, width / 2.0 + 2.0, painter.clip()), [&](cairo_t* cr) {
-        cairo_translate(cr, 0.5, 0.5);
-        add_path(cr, geometry);
-        cairo_set_line_width(cr, width);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-        cairo_stroke(cr);
-    });
+    paint_masks(bounds(geometry, stroke_margin(width), painter.clip()),
+                {{&painter, [&](cairo_t* cr) { add_wide_stroke(cr, geometry, width); }}});
+}
+
+void fill_and_stroke(Painter* brush, const Geometry& inside, bool winding, Painter* pen,
+                     const Geometry& outline, int width) {
+    if (brush == nullptr || pen == nullptr || width <= 1 || outline.empty() || inside.empty()) {
+        if (brush != nullptr) {
+            fill_geometry(*brush, inside, winding, Grid::Points);
+        }
+        if (pen != nullptr) {
+            stroke_geometry(*pen, outline, width);
+        }
+        return;
+    }
+    const RECT a = bounds(inside, 1.0, brush->clip());
+    const RECT b = bounds(outline, stroke_margin(width), pen->clip());
+    const RECT box{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                   std::max(a.bottom, b.bottom)};
+    paint_masks(box, {{pen, [&](cairo_t* cr) { add_wide_stroke(cr, outline, width); }},
+                      {brush, [&](cairo_t* cr) { add_fill(cr, inside, winding, Grid::Points); }}});
 }
 
 }  // namespace platform::gdi

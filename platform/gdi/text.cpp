@@ -61,12 +61,12 @@ BOOL TextOutA(HDC hdc, int x, int y, LPCSTR text, int count) {
         box.line(x + cell.cy * s, y + cell.cy * c);
         box.close();
         Painter background(target, R2_COPYPEN, dc->state.bkColor);
-        fill_geometry(background, box, true);
+        fill_geometry(background, box, true, Grid::Squares);
     }
     PathRecorder glyphs;
     glyphs.begin();
     glyphs.append(points, types);
     Painter ink(target, R2_COPYPEN, dc->state.textColor);
-    fill_geometry(ink, glyphs.geometry(true), true);
+    fill_geometry(ink, glyphs.geometry(true), true, Grid::Squares);
     return TRUE;
 }

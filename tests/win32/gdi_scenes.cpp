@@ -22,8 +22,8 @@ constexpr int kSize = 48;  // the square the shape scenes draw in
 constexpr int kWidth = 128, kHeight = 64;
 
 // Exact scenes: `known` is the number of pixels in which our layer and
-// Wine's GDI are known to differ (the reasons are in the notes of the
-// Windows build); a comparison fails when a scene differs in more. Text
+// Wine's GDI are known to differ (the reason is the comment above each
+// scene); a comparison fails when a scene differs in more. Text
 // scenes: the two font rasterisers differ, so only the inked (non-white)
 // pixel counts are compared, and `known` is the difference allowed in
 // percent of the larger count.
@@ -90,12 +90,14 @@ std::vector<Scene> Scenes() {
                              CreateSolidBrush(RGB(200, 30, 30)),
                              [&] { Rectangle(dc, 5, 7, 40, 30); });
          }},
-        {"ellipse", 29,
+        // Outline: ours is flattened Bezier quarters drawn one way round, rounded one way.
+        {"ellipse", 20,
          [](HDC dc) {
              WithPenAndBrush(dc, CreatePen(PS_SOLID, 1, RGB(0, 128, 0)),
                              CreateSolidBrush(RGB(30, 30, 200)),
                              [&] { Ellipse(dc, 4, 6, 43, 37); });
          }},
+        // Ours is the pen's width centred on the line; Wine's is a pixel wider above it.
         {"wide_pen_line", 64,
          [](HDC dc) {
              WithPenAndBrush(dc, CreatePen(PS_SOLID, 5, RGB(90, 40, 10)),
@@ -114,7 +116,8 @@ std::vector<Scene> Scenes() {
                                  }
                              });
          }},
-        {"polygon_alternate_and_winding", 59,
+        // Points on edges at a vertex and the inner crossing: cairo takes them, Wine not.
+        {"polygon_alternate_and_winding", 3,
          [](HDC dc) {
              const POINT star[] = {{12, 2}, {20, 22}, {2, 9}, {22, 9}, {4, 22}};
              POINT moved[5];
@@ -147,6 +150,7 @@ std::vector<Scene> Scenes() {
                              [&] { Ellipse(dc, 0, 0, 48, 48); });
              SelectClipRgn(dc, HRGN{});
          }},
+        // Ours maps pixel centres into the source; Wine puts one column boundary a pixel on.
         {"stretch_dibits", 40,
          [](HDC dc) {
              BITMAPINFO info{};
@@ -164,7 +168,8 @@ std::vector<Scene> Scenes() {
              StretchDIBits(dc, 2, 3, 37, 29, 0, 0, 4, 3, bits, &info, DIB_RGB_COLORS, SRCCOPY);
              StretchDIBits(dc, 40, 34, 7, 11, 0, 0, 4, 3, bits, &info, DIB_RGB_COLORS, SRCINVERT);
          }},
-        {"path_fill", 38,
+        // Ours fills the exact curve, Wine chords between whole pixels: a pixel off at edges.
+        {"path_fill", 15,
          [](HDC dc) {
              const POINT curve[] = {{40, 2}, {46, 40}, {20, 44}};
              WithPenAndBrush(dc, CreatePen(PS_NULL, 0, 0), CreateSolidBrush(RGB(120, 0, 120)), [&] {
@@ -177,6 +182,7 @@ std::vector<Scene> Scenes() {
                  FillPath(dc);
              });
          }},
+        // As wide_pen_line and path_fill: Wine's stroke is a pixel wider and follows chords.
         {"path_stroke", 43,
          [](HDC dc) {
              const POINT curve[] = {{30, 0}, {48, 30}, {10, 45}};
@@ -213,9 +219,11 @@ std::vector<Scene> Scenes() {
         scene.text = true;
         scenes.push_back(scene);
     }
-    // Indexed by the ROP2 mode; 0 unused.
-    const int knownRop2[17] = {0,   2,   181, 113, 4, 181, 181, 181, 181,
-                               113, 181, 0,   140, 4, 181, 140, 2};
+    // Indexed by the ROP2 mode; 0 unused. The outline's four corner pixels,
+    // 1.41 from the corner points: ours fills the round join's radius of 1.5
+    // over them, Wine leaves them out (two lie on black, two on white, which
+    // some modes keep either way; R2_NOP changes nothing).
+    const int knownRop2[17] = {0, 2, 4, 2, 4, 4, 4, 4, 4, 2, 4, 0, 2, 4, 4, 2, 2};
     for (int rop2 = 1; rop2 <= 16; ++rop2) {
         static std::string names[17];
         names[rop2] = "rop2_" + std::to_string(rop2);

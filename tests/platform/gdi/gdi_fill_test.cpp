@@ -214,6 +214,58 @@ TEST_F(GdiFill, XorTwiceRestoresThePage) {
     EXPECT_EQ(p.at(7, 7), RGB(1, 2, 3));
 }
 
+// One drawing call with a wide pen: its outline is one area and the brush
+// takes the inside the outline leaves, so R2_NOT on a white page blackens
+// exactly the pixels a black pen and brush cover; a pixel the ROP2 reached
+// twice would be white again.
+TEST_F(GdiFill, EveryPixelOfAWidePenShapeTakesTheRop2Once) {
+    const POINT star[] = {{24, 4}, {36, 40}, {6, 16}, {42, 16}, {10, 40}};
+    const POINT loop[] = {{40, 40}, {40, 8}, {8, 30}};
+    const POINT curve[] = {{46, 0}, {46, 46}, {4, 30}};
+    struct Case {
+        const char* name;
+        void (*draw)(HDC, const POINT*, const POINT*, const POINT*);
+    };
+    const Case cases[] = {
+        {"rectangle",
+         [](HDC dc, const POINT*, const POINT*, const POINT*) { Rectangle(dc, 6, 10, 42, 38); }},
+        {"ellipse",
+         [](HDC dc, const POINT*, const POINT*, const POINT*) { Ellipse(dc, 4, 6, 43, 37); }},
+        {"crossing polygon",
+         [](HDC dc, const POINT* s, const POINT*, const POINT*) { Polygon(dc, s, 5); }},
+        {"polyline over itself",
+         [](HDC dc, const POINT*, const POINT* l, const POINT*) {
+             MoveToEx(dc, 8, 8, nullptr);
+             PolylineTo(dc, l, 3);
+         }},
+        {"stroked and filled path",
+         [](HDC dc, const POINT* s, const POINT*, const POINT* c) {
+             BeginPath(dc);
+             Polygon(dc, s, 5);
+             MoveToEx(dc, 4, 4, nullptr);
+             PolyBezierTo(dc, c, 3);
+             CloseFigure(dc);
+             EndPath(dc);
+             StrokeAndFillPath(dc);
+         }},
+    };
+    for (const Case& c : cases) {
+        for (int width : {2, 3, 6}) {
+            for (int fillMode : {ALTERNATE, WINDING}) {
+                Page copied(48, 48), inverted(48, 48);
+                for (Page* p : {&copied, &inverted}) {
+                    Tools t(p->dc, CreateSolidBrush(kBlack), CreatePen(PS_SOLID, width, kBlack));
+                    SetPolyFillMode(p->dc, fillMode);
+                    SetROP2(p->dc, p == &copied ? R2_COPYPEN : R2_NOT);
+                    c.draw(p->dc, star, loop, curve);
+                }
+                EXPECT_EQ(inverted.picture(0, 0, 48, 48), copied.picture(0, 0, 48, 48))
+                    << c.name << ", pen " << width << ", fill mode " << fillMode;
+            }
+        }
+    }
+}
+
 TEST_F(GdiFill, EllipseStaysInsideItsBox) {
     Page p(40, 40);
     Tools t(p.dc, CreateSolidBrush(kRed), CreatePen(PS_SOLID, 1, kBlack));

@@ -398,6 +398,23 @@ WATCH_RESTARTED = [
     request("setwatch", key=1, parameter=500),
     request("portclose", parameter=1),
 ]
+# Ports watched without being opened, then deleted, in each order of the
+# open, the close and the watch.
+WATCHED_UNOPENED = [
+    request("addport", mappings=[text("127.0.0.1")]),
+    request("setwatch", key=1, parameter=1000),
+    request("deleteport", mappings=[text("127.0.0.1")]),
+    request("addport", mappings=[text("LPT2")]),
+    request("setwatch", key=1, parameter=500),
+    request("deleteport", mappings=[text("LPT2")]),
+    request("addport", mappings=[text("127.0.0.2")]),
+    request("setwatch", key=1, parameter=1000),
+    request("portopen", mappings=[text("127.0.0.2"), out()]),
+    request("setwatch", key=1, parameter=500),
+    request("portclose", parameter=1),
+    request("setwatch", key=1, parameter=1000),
+    request("deleteport", mappings=[text("127.0.0.2")]),
+]
 RACES = [
     request("addport", mappings=[text("LPT2", size=PAGE)], race=FLIP),
     request("manopen", mappings=[text("LPT1", size=PAGE)], race=FLIP),
@@ -418,6 +435,7 @@ def request_seeds():
         ("races", b"".join(RACES)),
         ("deleted-with-event", b"".join(DELETED_WITH_EVENT)),
         ("watch-restarted", b"".join(WATCH_RESTARTED)),
+        ("watched-unopened", b"".join(WATCHED_UNOPENED)),
     ] + [(f"race-{i}", r * 4) for i, r in enumerate(RACES)]
 
 

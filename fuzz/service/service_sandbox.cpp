@@ -44,13 +44,6 @@ void fail(const char* what) {
     std::abort();
 }
 
-HANDLE close_if_open(HANDLE handle) {
-    if (handle != 0) {
-        CloseHandle(handle);
-    }
-    return 0;
-}
-
 // Folders of fuzzer processes that have ended (a crash leaves its folder).
 void remove_folders_of_ended_runs() {
     std::error_code ignored;
@@ -163,12 +156,16 @@ void ServiceSandbox::fresh_service(const LeakChecks& checks) {
         while (c->openCount > 0) {
             ClosePort(s.ports, window_, c->portId);
         }
-        // A port watched without being opened still holds its link.
-        LastCloseTeardown(s.ports, window_, *c);
-        c->statusEvent = close_if_open(c->statusEvent);
-        c->status2Event = close_if_open(c->status2Event);
     }
-    FreeAllPorts(s.ports);
+    // Deleted as a client deletes them, which also ends the watch of a
+    // port watched without being opened.
+    while (PortContext* c = NextPort(s.ports, nullptr)) {
+        char name[kPortNameBytes];
+        lstrcpynA(name, c->portName, sizeof name);
+        if (!DeletePortAndItsWatch(s.ports, window_, name)) {
+            fail("a closed port could not be deleted");
+        }
+    }
     if (s.ports.sharedSocket != 0) {
         if (checks.sharedSocket) {
             fail("the shared socket outlived every port's close");

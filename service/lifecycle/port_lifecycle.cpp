@@ -95,6 +95,17 @@ int ManualClose(PortTable& table, HWND window) {
     return 1;
 }
 
+bool DeletePortAndItsWatch(PortTable& table, HWND window, const char* name) {
+    PortContext* context = FindPortByName(table, name);
+    if (context != nullptr && context->openCount == 0) {
+        if (WatchRunning(*context)) {
+            SetWatch(table, window, context->portId, 0);
+        }
+        LastCloseTeardown(table, window, *context);
+    }
+    return DeletePort(table, name);
+}
+
 void CloseEveryPort(PortTable& table, HWND window) {
     for (PortContext* context = NextPort(table, nullptr); context != nullptr;
          context = NextPort(table, context)) {

@@ -22,6 +22,13 @@ int ClosePort(PortTable& table, HWND window, uint32_t key);
 // "LPT1".
 int ManualClose(PortTable& table, HWND window);
 
+// Deletes a port that is not open, refused as DeletePort refuses (code 6
+// for an unknown name, 14 for an open port). A port may be watched without
+// being opened: its watch is stopped first (with its end entry when it
+// runs) and what the watch took (timers, the network status event, its use
+// of the shared socket) is given back as at a last close.
+bool DeletePortAndItsWatch(PortTable& table, HWND window, const char* name);
+
 // Ends the service at the user's or the system's request (a termination
 // signal): every open port is closed as its last close would close it (the
 // watch stopped, its end entry written), then the service ends as after

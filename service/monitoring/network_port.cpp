@@ -13,6 +13,33 @@
 
 namespace {
 
+// Gives up the port's use of the shared socket when it holds one: the
+// socket to close when that was its last use, else 0.
+SOCKET give_up_socket_use(PortTable& table, bool holdsUse) {
+    if (!holdsUse || table.sharedSocketUses == 0) {
+        return 0;
+    }
+    --table.sharedSocketUses;
+    if (table.sharedSocketUses != 0) {
+        return 0;
+    }
+    const SOCKET last = table.sharedSocket;
+    table.sharedSocket = 0;
+    return last;
+}
+
+// A watch that cannot start keeps nothing: its status event and its use of
+// the socket go, and the link keeps only what the port's open set up.
+void give_back_link(PortTable& table, NetLink& link, bool holdsUse) {
+    const uint32_t size = link.linkSize;
+    const uint32_t window = link.window;
+    const uint32_t message = link.message;
+    NetCloseLink(link, give_up_socket_use(table, holdsUse));
+    link.linkSize = size;
+    link.window = window;
+    link.message = message;
+}
+
 int start_watch(PortTable& table, HWND window, PortContext& context) {
     NetWaitCreateEvent(context.portId);
     if (NetSetLinkAddress(context.netLink, context.portName) == 0) {
@@ -24,6 +51,7 @@ int start_watch(PortTable& table, HWND window, PortContext& context) {
     const bool holdsSocket = context.netLink.socket != 0;
     const SOCKET s = NetOpenSocket(context.netLink, table.sharedSocket);
     if (s == 0) {
+        give_back_link(table, context.netLink, holdsSocket);
         return 0;
     }
     table.sharedSocket = s;
@@ -58,15 +86,7 @@ void last_close(PortTable& table, HWND window, PortContext& context) {
     // Only a port whose watch holds the shared socket gives up a use: a
     // port closed without a watch must not close the socket under the
     // ports still watched.
-    SOCKET toClose = 0;
-    if (context.netLink.socket != 0 && table.sharedSocketUses > 0) {
-        --table.sharedSocketUses;
-        if (table.sharedSocketUses == 0) {
-            toClose = table.sharedSocket;
-            table.sharedSocket = 0;
-        }
-    }
-    NetCloseLink(context.netLink, toClose);
+    NetCloseLink(context.netLink, give_up_socket_use(table, context.netLink.socket != 0));
     NetCloseRecvEvent(context.netQuery);
     NetCloseCreateEvent(context.netQuery);
 }

@@ -28,6 +28,10 @@ int SetWatch(PortTable& table, HWND window, uint32_t key, uint32_t interval) {
     return kind.startWatch(table, window, *context);
 }
 
+bool WatchRunning(const PortContext& context) {
+    return context.watchTimer != 0 || context.netQuery.fastTimer != 0;
+}
+
 void FirstOpenSetup(HWND window, PortContext& context) {
     ResetPrinterInformation(context);
     context.opened = 1;

@@ -21,6 +21,9 @@ inline constexpr UINT kLastSocketNotify = kFirstSocketNotify + kMaxPorts - 1;
 // watch (with an end entry in the log) and keeps watchInterval.
 int SetWatch(PortTable& table, HWND window, uint32_t key, uint32_t interval);
 
+// True while the port's watch timer, or a network port's fast timer, runs.
+bool WatchRunning(const PortContext& context);
+
 // Printer information reset and the open flags; for a network port also
 // its events and link for the service window.
 void FirstOpenSetup(HWND window, PortContext& context);

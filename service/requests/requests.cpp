@@ -53,7 +53,7 @@ LRESULT add_port(ServiceState& s, RequestMappings& m, WPARAM, LPARAM) {
 }
 
 LRESULT delete_port(ServiceState& s, RequestMappings& m, WPARAM, LPARAM) {
-    return DeletePort(s.ports, m.first().text()) ? 1 : 0;
+    return DeletePortAndItsWatch(s.ports, s.window, m.first().text()) ? 1 : 0;
 }
 
 LRESULT port_open(ServiceState& s, RequestMappings& m, WPARAM, LPARAM) {

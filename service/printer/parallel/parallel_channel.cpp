@@ -40,24 +40,25 @@ bool Reopen(ParallelChannel& channel) {
     return channel.handle != 0;
 }
 
-// Reopens and reads into the free tail of replyBuffer.
+// Reopens and reads into the free tail of the current port's replyBuffer.
 bool ReadReplies(ParallelChannel& channel) {
     if (!Reopen(channel)) {
         return false;
     }
+    ParallelConversation& talk = ParallelCurrent(channel);
     // A full buffer that still held no complete reply set never will:
     // start over rather than wait on it for ever.
-    if (channel.replyLength == ParallelChannel::kBufferSize) {
-        channel.replyLength = 0;
+    if (talk.replyLength == ParallelChannel::kBufferSize) {
+        talk.replyLength = 0;
     }
-    uint32_t capacity = ParallelChannel::kBufferSize - channel.replyLength;
+    uint32_t capacity = ParallelChannel::kBufferSize - talk.replyLength;
     uint32_t count = 0;
-    if (channel.imports->read()(channel.handle, channel.replyBuffer + channel.replyLength, capacity,
+    if (channel.imports->read()(channel.handle, talk.replyBuffer + talk.replyLength, capacity,
                                 &count) == 0 ||
         count > capacity) {
         return false;
     }
-    channel.replyLength += count;
+    talk.replyLength += count;
     return true;
 }
 
@@ -72,8 +73,8 @@ bool ReadDeviceId(ParallelChannel& channel) {
     channel.deviceIdLength = std::min(channel.deviceIdLength, ParallelChannel::kBufferSize);
     channel.deviceId[channel.deviceIdLength] = '\0';
     uint32_t keysFound = 0;
-    const bool accepted =
-        ParseDeviceId(channel.deviceId, channel.deviceIdLength, channel.info, keysFound);
+    const bool accepted = ParseDeviceId(channel.deviceId, channel.deviceIdLength,
+                                        ParallelCurrent(channel).info, keysFound);
     channel.deviceIdLength = 0;
     return accepted;
 }
@@ -83,13 +84,14 @@ bool ReadDeviceId(ParallelChannel& channel) {
 // kept) or, in a status read with nothing received, kParallelReadFailed
 // when the port condition reports no answer.
 int ParseReceived(ParallelChannel& channel, ParseMode mode) {
-    if (channel.replyLength == 0 && mode == ParseMode::StatusRead) {
-        channel.replyPending = 0;
+    ParallelConversation& talk = ParallelCurrent(channel);
+    if (talk.replyLength == 0 && mode == ParseMode::StatusRead) {
+        talk.replyPending = 0;
         return channel.imports->condition()() == kConditionNoAnswer ? kParallelReadFailed
                                                                     : kParallelReadOk;
     }
-    const bool complete = ParseReplies(channel.replyBuffer, channel.replyLength, channel.info);
-    channel.replyPending = complete ? 0 : 1;
+    const bool complete = ParseReplies(talk.replyBuffer, talk.replyLength, talk.info);
+    talk.replyPending = complete ? 0 : 1;
     return complete ? kParallelReadOk : kParallelReadBusy;
 }
 
@@ -97,7 +99,7 @@ int ParseReceived(ParallelChannel& channel, ParseMode mode) {
 // sent or pending, 0 when the device ID is refused; sentFlag gets the low
 // byte of the write's result.
 int SendQuery(ParallelChannel& channel, uint8_t& sentFlag) {
-    if (channel.replyPending == 1) {
+    if (ParallelCurrent(channel).replyPending == 1) {
         return 1;
     }
     if (!Reopen(channel) || !ReadDeviceId(channel)) {
@@ -126,22 +128,62 @@ void DeriveErrorFlag(PrinterStatus& info) {
     info.readyFlag = ready;
 }
 
+// A conversation for the port, with nothing received yet.
+void StartConversation(ParallelConversation& talk, const char* portName) {
+    talk.replyLength = 0;
+    talk.replyPending = 0;
+    ResetPrinterStatus(talk.info);
+    CopyText(talk.portName, sizeof talk.portName, portName, ParallelChannel::kPortNameSize);
+}
+
+// The port's conversation; a port without one takes an unused one, or the
+// one opened longest ago, started over.
+uint32_t ConversationOf(ParallelChannel& channel, const char* portName) {
+    uint32_t chosen = 0;
+    for (uint32_t i = 0; i < ParallelChannel::kConversations; ++i) {
+        const ParallelConversation& talk = channel.conversations[i];
+        if (std::strncmp(talk.portName, portName, sizeof talk.portName) == 0) {
+            return i;
+        }
+        const ParallelConversation& best = channel.conversations[chosen];
+        const bool unused = talk.portName[0] == '\0';
+        const bool bestUnused = best.portName[0] == '\0';
+        if (!bestUnused && (unused || talk.lastOpen < best.lastOpen)) {
+            chosen = i;
+        }
+    }
+    StartConversation(channel.conversations[chosen], portName);
+    return chosen;
+}
+
 }  // namespace
 
 void InitParallelChannel(ParallelChannel& channel, const LptBidiImports* imports) {
     std::memset(&channel, 0, sizeof channel);
-    ResetPrinterStatus(channel.info);
+    for (ParallelConversation& talk : channel.conversations) {
+        ResetPrinterStatus(talk.info);
+    }
     std::memcpy(channel.portName, kDefaultPort, sizeof kDefaultPort);
+    StartConversation(channel.conversations[0], kDefaultPort);
     channel.imports = imports;
 }
 
 ParallelChannel& ServiceParallelChannel() {
-    static ParallelChannel channel = [] {
-        ParallelChannel fresh;
-        InitParallelChannel(fresh, nullptr);
-        return fresh;
-    }();
-    return channel;
+    // Built in place: the channel is too large for a copy on the stack.
+    struct ServiceChannel {
+        ServiceChannel() { InitParallelChannel(channel, nullptr); }
+        ParallelChannel channel;
+    };
+    static ServiceChannel service;
+    return service.channel;
+}
+
+ParallelConversation& ParallelCurrent(ParallelChannel& channel) {
+    return channel.conversations[channel.current];
+}
+
+const ParallelConversation& ParallelCurrent(const ParallelChannel& channel) {
+    return channel.conversations[channel.current];
 }
 
 uint32_t ParallelOpen(ParallelChannel& channel, const char* portName) {
@@ -161,6 +203,8 @@ uint32_t ParallelOpen(ParallelChannel& channel, const char* portName) {
     channel.handle = handle;
     channel.inUse = 1;
     CopyText(channel.portName, sizeof channel.portName, portName, ParallelChannel::kPortNameSize);
+    channel.current = ConversationOf(channel, channel.portName);
+    ParallelCurrent(channel).lastOpen = ++channel.opens;
     return handle;
 }
 
@@ -176,7 +220,7 @@ int ParallelClose(ParallelChannel& channel) {
 }
 
 int ParallelStatusRead(ParallelChannel& channel, PrinterStatus& port, uint32_t fullRead) {
-    PrinterStatus& info = channel.info;
+    PrinterStatus& info = ParallelCurrent(channel).info;
     if (channel.imports == nullptr) {
         return kParallelReadFailed;
     }
@@ -204,7 +248,7 @@ int ParallelStatusRead(ParallelChannel& channel, PrinterStatus& port, uint32_t f
 }
 
 int ParallelInfoRead(ParallelChannel& channel, PrinterStatus& port) {
-    PrinterStatus& info = channel.info;
+    PrinterStatus& info = ParallelCurrent(channel).info;
     if (channel.imports == nullptr) {
         return kParallelReadFailed;
     }
@@ -236,21 +280,24 @@ int ParallelInfoRead(ParallelChannel& channel, PrinterStatus& port) {
 }
 
 int ParallelMakerCopy(const ParallelChannel& channel, char* destination, size_t size) {
-    CopyText(destination, size, channel.info.maker, sizeof channel.info.maker);
+    CopyText(destination, size, ParallelCurrent(channel).info.maker,
+             sizeof ParallelCurrent(channel).info.maker);
     return 1;
 }
 
 int ParallelModelRead(const ParallelChannel& channel, char* destination, size_t size,
                       uint8_t& modelClass) {
-    CopyText(destination, size, channel.info.modelName, sizeof channel.info.modelName);
+    CopyText(destination, size, ParallelCurrent(channel).info.modelName,
+             sizeof ParallelCurrent(channel).info.modelName);
     PrinterStatus probe{};
-    std::memcpy(probe.modelName, channel.info.modelName, sizeof probe.modelName);
+    std::memcpy(probe.modelName, ParallelCurrent(channel).info.modelName, sizeof probe.modelName);
     SetSpecialModelClass(probe);
     modelClass = probe.modelClass;
     return modelClass != 255 ? 1 : 0;
 }
 
 int ParallelDescriptionRead(const ParallelChannel& channel, char* destination, size_t size) {
-    CopyText(destination, size, channel.info.description, sizeof channel.info.description);
+    CopyText(destination, size, ParallelCurrent(channel).info.description,
+             sizeof ParallelCurrent(channel).info.description);
     return 1;
 }

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -78,7 +80,7 @@ TEST_F(ChannelTest, StatusReadWithDeviceIdAndModel) {
     EXPECT_EQ(port_.paperSource, 4u);
     EXPECT_EQ(port_.readyFlag, 1);
     EXPECT_EQ(port_.errorFlag, 0);
-    EXPECT_EQ(channel_->info.emulationCount, 3u);
+    EXPECT_EQ(ParallelCurrent(*channel_).info.emulationCount, 3u);
 
     char maker[16];
     EXPECT_EQ(ParallelMakerCopy(*channel_, maker, sizeof maker), 1);
@@ -121,7 +123,7 @@ TEST_F(ChannelTest, InformationReadCopiesTheWholeRecord) {
     EXPECT_STREQ(port_.maker, "TAVRO");
     EXPECT_EQ(port_.readyFlag, 1);
     EXPECT_EQ(port_.errorFlag, 0);
-    EXPECT_EQ(std::memcmp(&port_, &channel_->info, sizeof port_), 0);
+    EXPECT_EQ(std::memcmp(&port_, &ParallelCurrent(*channel_).info, sizeof port_), 0);
 }
 
 TEST_F(ChannelTest, RepliesInPiecesAnswerBusyUntilComplete) {
@@ -140,18 +142,56 @@ TEST_F(ChannelTest, RepliesInPiecesAnswerBusyUntilComplete) {
     EXPECT_EQ(calls, 1);  // the status report is 11 bytes
 }
 
+// LPT1 (the fixture's printer) answers 12 bytes a read and leaves its reply
+// unfinished; LPT2, polled in between, reads only its own printer's bytes,
+// and LPT1's reply goes on where it stopped.
+TEST_F(ChannelTest, EachPortKeepsItsOwnUnfinishedReply) {
+    SimPrinter quick;
+    std::ofstream(std::string(std::getenv("KSVMGR_DRIVE_C")) + "/WINDOWS/WIN.INI")
+        << "[lptbidi]\r\nLPT1=sim:" << sim_.socket() << "\r\nLPT2=sim:" << quick.socket() << "\r\n";
+    ASSERT_TRUE(sim_.Start("lpt.chunk 12\nlpt.status 17\nlpt.mdl SLOW MODEL\n"));
+    ASSERT_TRUE(quick.Start("lpt.status 18\nlpt.mdl QUICK MODEL\n"));
+
+    ASSERT_TRUE(Open());
+    for (int call = 0; call < 3; ++call) {
+        EXPECT_EQ(ParallelInfoRead(*channel_, port_), kParallelReadBusy);
+    }
+    ASSERT_EQ(ParallelClose(*channel_), 1);
+
+    PrinterStatus quickPort{};
+    ResetPrinterStatus(quickPort);
+    ASSERT_NE(ParallelOpen(*channel_, "LPT2"), 0u);
+    EXPECT_EQ(ParallelStatusRead(*channel_, quickPort, 1), kParallelReadOk);
+    EXPECT_EQ(quickPort.status, 18u);
+    EXPECT_EQ(UntilDone([&] { return ParallelInfoRead(*channel_, quickPort); }).first,
+              kParallelReadOk);
+    EXPECT_EQ(quickPort.status, 18u);
+    EXPECT_STREQ(quickPort.modelName, "QUICK MODEL");
+    ASSERT_EQ(ParallelClose(*channel_), 1);
+
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(UntilDone([&] { return ParallelInfoRead(*channel_, port_); }).first, kParallelReadOk);
+    EXPECT_EQ(Count(sim_.Log(), kQueryWrite), 1u);  // the first query's reply, finished
+    EXPECT_EQ(port_.status, 17u);
+    char model[256];
+    uint8_t modelClass = 0;
+    ParallelModelRead(*channel_, model, sizeof model, modelClass);
+    EXPECT_STREQ(model, "SLOW MODEL");
+    EXPECT_EQ(ParallelCurrent(*channel_).info.trayCount, 3u);
+}
+
 TEST_F(ChannelTest, NothingReceivedAsksTheCondition) {
     ASSERT_TRUE(sim_.Start("lpt.silent 1\nlpt.condition 5\n"));
     ASSERT_TRUE(Open());
     EXPECT_EQ(ParallelStatusRead(*channel_, port_, 0), kParallelReadFailed);
-    EXPECT_EQ(channel_->replyPending, 0u);
+    EXPECT_EQ(ParallelCurrent(*channel_).replyPending, 0u);
     sim_.Stop();
     ASSERT_TRUE(sim_.Start("lpt.silent 1\nlpt.condition 4\n"));
     port_.status = 1234;
-    channel_->replyPending = 1;
+    ParallelCurrent(*channel_).replyPending = 1;
     EXPECT_EQ(ParallelStatusRead(*channel_, port_, 0), kParallelReadOk);
     EXPECT_EQ(port_.status, 99u);  // the last known status: nothing heard yet
-    EXPECT_EQ(channel_->replyPending, 0u);
+    EXPECT_EQ(ParallelCurrent(*channel_).replyPending, 0u);
 }
 
 TEST_F(ChannelTest, PrinterThatGoesAwayLeavesTheChannelClosable) {
@@ -171,7 +211,7 @@ TEST_F(ChannelTest, FullBufferWithoutAReplySetStartsOver) {
         sim_.Start("lpt.status-reply " + std::string(2100, 'x') + "\\eS@18\\r0\\r1\\e\\s\n"));
     ASSERT_TRUE(Open());
     EXPECT_EQ(ParallelStatusRead(*channel_, port_, 0), kParallelReadBusy);
-    EXPECT_EQ(channel_->replyLength, ParallelChannel::kBufferSize);
+    EXPECT_EQ(ParallelCurrent(*channel_).replyLength, ParallelChannel::kBufferSize);
     EXPECT_EQ(ParallelStatusRead(*channel_, port_, 0), kParallelReadOk);
     EXPECT_EQ(port_.status, 18u);
 }

@@ -3,7 +3,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -79,10 +78,20 @@ static void become_service() {
     umask(077);
 }
 
+// The owner's lock: an open-file-description write lock on the whole file.
+// Lookers only test for it (identity_alive), so that no look can ever hold
+// a lock at the moment an owner takes it.
+static struct flock whole_file_lock(short type) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    return lock;
+}
+
 // The lock file, locked, as it stands under its name: an owner removes it
 // while it still holds the lock, so a lock taken on a file that has since
 // left its name is let go and the new file tried. -1 with the last error.
-int take_lock_file(const std::string& path) {
+static int take_lock_file(const std::string& path) {
     for (;;) {
         // Modes are set outright: the process's umask may allow more (or less).
         int lockFd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -93,7 +102,11 @@ int take_lock_file(const std::string& path) {
             SetLastError(ERROR_ACCESS_DENIED);
             return -1;
         }
-        if (flock(lockFd, LOCK_EX | LOCK_NB) != 0) {
+        struct flock lock = whole_file_lock(F_WRLCK);
+        int locked;
+        while ((locked = fcntl(lockFd, F_OFD_SETLK, &lock)) != 0 && errno == EINTR) {
+        }
+        if (locked != 0) {
             close(lockFd);
             SetLastError(ERROR_ALREADY_EXISTS);
             return -1;
@@ -150,7 +163,8 @@ bool identity_alive(const Identity& identity) {
     if (fd < 0) {
         return false;
     }
-    bool held = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    struct flock lock = whole_file_lock(F_WRLCK);
+    const bool held = fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
     close(fd);
     return held;
 }

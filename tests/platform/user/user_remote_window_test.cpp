@@ -1,6 +1,7 @@
 // Windows published to the user's other processes: finding them, sending
 // and posting to them, one owner per class and title, and strangers.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +38,38 @@ TEST(UserRemoteWindow, ClientsReachTheWindowProcedure) {
     EXPECT_EQ(SendMessageA(again, WM_USER + 1, 2, 3), 6);
     SendMessageA(again, WM_USER + 2, 0, 0);
     EXPECT_EQ(exit_code(server), 0);
+}
+
+// Looking for a window, as clients do while its owner starts, must never
+// make the owner believe that another copy holds its identity.
+TEST(UserRemoteWindow, LookingForTheWindowNeverKeepsItsOwnerFromStarting) {
+    PrivateRuntime runtime;
+    int stop[2];
+    ASSERT_EQ(pipe(stop), 0);
+    const pid_t prober = fork();
+    if (prober == 0) {
+        close(stop[1]);
+        pollfd told{stop[0], POLLIN, 0};
+        for (int round = 0; round < 2000000 && poll(&told, 1, 0) == 0; ++round) {
+            FindWindowA("SRV", "Title");
+        }
+        _exit(0);
+    }
+    close(stop[0]);
+    int refused = 0;
+    for (int start = 0; start < 200; ++start) {
+        const pid_t server = start_server();
+        if (server < 0) {
+            ++refused;
+            continue;
+        }
+        HWND hwnd = FindWindowA("SRV", "Title");
+        EXPECT_TRUE(PostMessageA(hwnd, WM_USER + 2, 0, 0));
+        EXPECT_EQ(exit_code(server), 0);
+    }
+    close(stop[1]);
+    EXPECT_EQ(exit_code(prober), 0);
+    EXPECT_EQ(refused, 0);
 }
 
 TEST(UserRemoteWindow, AnotherUserFindsNothing) {

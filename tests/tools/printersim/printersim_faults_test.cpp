@@ -248,6 +248,10 @@ TEST(PrinterSimFaults, ThePollLogGivesEachParallelConnectionWithItsRequests) {
             ASSERT_EQ(recv(fd, replies, sizeof replies, MSG_WAITALL), 24);
         }
         close(fd);
+        if (opened == 2) {
+            // The third is taken this much later at least.
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
     }
     ASSERT_TRUE(lpt.pollsReach(3));
     std::istringstream lines(lpt.polls());
@@ -261,7 +265,7 @@ TEST(PrinterSimFaults, ThePollLogGivesEachParallelConnectionWithItsRequests) {
         EXPECT_GE(takenAt, before) << connection;
         before = takenAt;
     }
-    EXPECT_GT(before, 0);
+    EXPECT_GE(before, 0.02);
 }
 
 struct BadList {

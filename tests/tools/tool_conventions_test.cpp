@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "ksv_version.h"
+#include "tests/platform/winsock/loopback.h"
 #include "tests/tools/tool_process.h"
 
 namespace {
@@ -105,17 +106,21 @@ TEST(ToolConventions, FailedOperationsExitOneWithTheReason) {
 TEST(ToolConventions, PrintersimSaysWhereItListens) {
     TempFolder folder;
     const std::string socket = folder.path("lpt.sock");
-    const ToolRun run = run_tool("printersim", {"--lpt-socket", socket, "--lpt-tcp", "127.0.41.7:0",
-                                                "--udp", "127.0.41.7", "--seconds", "0.1"});
+    // An address of this process alone, so that parallel runs do not meet.
+    const std::string address = test::loopback_address(0);
+    const ToolRun run = run_tool("printersim", {"--lpt-socket", socket, "--lpt-tcp", address + ":0",
+                                                "--udp", address, "--seconds", "0.1"});
     ASSERT_EQ(run.status, 0) << run.errors;
     // The TCP line names the port the system chose.
+    const std::string dotted = std::regex_replace(address, std::regex("\\."), "\\.");
     std::smatch found;
     ASSERT_TRUE(std::regex_match(run.output, found,
                                  std::regex("listening on (.*) \\(parallel side\\)\n"
-                                            "listening on 127\\.0\\.41\\.7:([0-9]+)/tcp "
-                                            "\\(parallel side\\)\n"
-                                            "listening on 127\\.0\\.41\\.7:8450/udp "
-                                            "\\(network side\\)\n")))
+                                            "listening on " +
+                                            dotted +
+                                            ":([0-9]+)/tcp \\(parallel side\\)\n"
+                                            "listening on " +
+                                            dotted + ":8450/udp \\(network side\\)\n")))
         << run.output;
     EXPECT_EQ(found[1].str(), socket);
     EXPECT_NE(std::stoul(found[2].str()), 0u);

@@ -3,6 +3,7 @@
 // a loopback TCP port the system chooses.
 #pragma once
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -64,7 +65,7 @@ public:
         std::filesystem::create_directories(jobs);
         const bool tcp = kind_ == SimStreamKind::Tcp;
         int said[2] = {-1, -1};
-        if (tcp && pipe(said) != 0) {
+        if (tcp && pipe2(said, O_CLOEXEC) != 0) {
             return false;
         }
         pid_ = fork();
@@ -80,8 +81,8 @@ public:
         }
         if (tcp) {
             close(said[1]);
-            const std::string port = ToldPort(said[0]);
-            close(said[0]);
+            told_ = said[0];  // kept open while printersim runs, so that it may go on writing
+            const std::string port = ToldPort(told_);
             if (port.empty()) {
                 return false;
             }
@@ -112,6 +113,10 @@ public:
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
             pid_ = -1;
+        }
+        if (told_ >= 0) {
+            close(told_);
+            told_ = -1;
         }
     }
 
@@ -171,4 +176,5 @@ private:
     SimStreamKind kind_;
     std::string dir_;
     pid_t pid_ = -1;
+    int told_ = -1;  // printersim's standard output on TCP
 };

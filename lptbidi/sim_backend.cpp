@@ -1,7 +1,9 @@
 // The simulator backend's choice of stream and its request framing.
 #include "lptbidi/sim_backend.h"
 
+#include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "lptbidi/sim_endpoint.h"
 #include "lptbidi/sim_protocol.h"
@@ -31,11 +33,15 @@ bool SimExchange(SimStream stream, uint8_t type, const void* payload, uint32_t l
     if (stream == kNoStream || length > lptsim::kMaxPayload) {
         return false;
     }
-    uint8_t head[lptsim::kRequestHeaderSize];
-    head[0] = type;
-    lptsim::PutU32(head + 1, length);
-    if (!SendAll(stream, head, sizeof head) ||
-        !SendAll(stream, static_cast<const uint8_t*>(payload), length)) {
+    // The whole request in one write, so that the printer wakes once for it
+    // rather than once for the head and again for the payload.
+    std::vector<uint8_t> request(lptsim::kRequestHeaderSize + length);
+    request[0] = type;
+    lptsim::PutU32(request.data() + 1, length);
+    if (length != 0) {
+        std::memcpy(request.data() + lptsim::kRequestHeaderSize, payload, length);
+    }
+    if (!SendAll(stream, request.data(), request.size())) {
         return false;
     }
     uint8_t reply[lptsim::kReplyHeaderSize];

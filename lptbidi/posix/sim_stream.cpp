@@ -61,8 +61,8 @@ SimStream ConnectTcpStream(const lptsim::LoopbackEndpoint& endpoint) {
     if (fd < 0) {
         return kNoStream;
     }
-    // Each request goes out in two writes and waits for its reply: without
-    // this, the second write would wait for the acknowledgement of the first.
+    // The last piece of a long write must not wait for the acknowledgement
+    // of those before it, which the printer delays while it has no reply.
     int on = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {

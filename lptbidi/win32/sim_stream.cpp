@@ -42,8 +42,8 @@ SimStream ConnectTcpStream(const lptsim::LoopbackEndpoint& endpoint) {
                sizeof timeout);
     setsockopt(handle, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&timeout),
                sizeof timeout);
-    // Each request goes out in two writes and waits for its reply: without
-    // this, the second write would wait for the acknowledgement of the first.
+    // The last piece of a long write must not wait for the acknowledgement
+    // of those before it, which the printer delays while it has no reply.
     BOOL on = TRUE;
     setsockopt(handle, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&on), sizeof on);
     sockaddr_in address{};

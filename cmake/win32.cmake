@@ -99,6 +99,11 @@ add_executable(ksvmgr WIN32 ${PROJECT_SOURCE_DIR}/service/main/main.cpp
 target_link_libraries(ksvmgr PRIVATE ksv_service)
 set_target_properties(ksvmgr PROPERTIES OUTPUT_NAME KSVMGR SUFFIX ".EXE")
 
+# LPTBIDI.DLL beside KSVMGR.EXE, which loads it at run time; its simulator
+# backend reaches printersim over loopback TCP through WinSock.
+ksv_win32_deliverable(lptbidi SOURCES . win32 LIBS ws2_32)
+add_dependencies(ksvmgr lptbidi)
+
 # One test program per source, run whole under Wine as one CTest test.
 function(ksv_win32_test source)
     cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})

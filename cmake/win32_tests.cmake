@@ -44,3 +44,24 @@ add_test(NAME win32.ksvmgr_win32_test
                  ${PROJECT_SOURCE_DIR}/tests/win32/net_printer.scenario
                  $<TARGET_FILE:ksvmgr_win32_test> --gtest_brief=1)
 set_tests_properties(win32.ksvmgr_win32_test PROPERTIES ENVIRONMENT KSV_WIN32_BUILD=${PROJECT_BINARY_DIR})
+
+# The parallel port under Wine: LPTBIDI.DLL itself, and KSVMGR.EXE watching
+# and suspending the local port LPT1, each beside its own printersim that
+# serves the parallel side on loopback TCP. These and the test above share
+# the prefix's desktop (one service) and WIN.INI, so they take turns.
+add_executable(lptbidi_win32_test ${PROJECT_SOURCE_DIR}/tests/win32/lptbidi_win32_test.cpp
+                                  ${PROJECT_SOURCE_DIR}/tests/win32/dll_image.cpp)
+target_include_directories(lptbidi_win32_test PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(lptbidi_win32_test PRIVATE gtest gmock gtest_main)
+add_dependencies(lptbidi_win32_test lptbidi)
+set(ksv_with_lpt_printer ${PROJECT_SOURCE_DIR}/tests/win32/with_lpt_printersim.sh
+    ${KSV_LINUX_BUILD}/bin/printersim ${PROJECT_SOURCE_DIR}/tests/win32/lpt_printer.scenario)
+add_test(NAME win32.lptbidi_win32_test
+         COMMAND ${ksv_with_lpt_printer} $<TARGET_FILE:lptbidi_win32_test> --gtest_brief=1)
+add_test(NAME win32.ksvmgr_local_port
+         COMMAND ${ksv_with_lpt_printer} $<TARGET_FILE:ksvmgr_win32_test> --gtest_brief=1
+                 --gtest_filter=KsvmgrWin32LocalPort.*)
+set_tests_properties(win32.lptbidi_win32_test win32.ksvmgr_local_port PROPERTIES
+                     ENVIRONMENT KSV_WIN32_BUILD=${PROJECT_BINARY_DIR})
+set_tests_properties(win32.ksvmgr_win32_test win32.ksvmgr_local_port win32.lptbidi_win32_test
+                     PROPERTIES RESOURCE_LOCK ksv_wine_desktop_and_win_ini)

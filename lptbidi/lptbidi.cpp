@@ -1,8 +1,6 @@
 // The six exported operations of lptbidi over a table of open channels.
 #include "lptbidi/lptbidi.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -16,7 +14,7 @@
 namespace {
 
 struct Channel {
-    int fd;  // -1 once a framing fault has made the connection unusable
+    lptbidi::SimStream stream;  // kNoStream once a fault has made the connection unusable
 };
 
 struct ChannelTable {
@@ -39,17 +37,23 @@ uint32_t NextHandle(ChannelTable& table) {
     return table.lastHandle;
 }
 
+void Disconnect(Channel& channel) {
+    if (channel.stream != lptbidi::kNoStream) {
+        lptbidi::CloseStream(channel.stream);
+        channel.stream = lptbidi::kNoStream;
+    }
+}
+
 // One request on an open channel, under the table lock. A transport fault
 // closes the connection so that no later reply is taken for another request.
 bool Exchange(ChannelTable& table, uint32_t channel, uint8_t type, const void* payload,
               uint32_t length, uint32_t& result, std::string& data) {
     auto found = table.open.find(channel);
-    if (found == table.open.end() || found->second.fd < 0) {
+    if (found == table.open.end() || found->second.stream == lptbidi::kNoStream) {
         return false;
     }
-    if (!lptbidi::SimExchange(found->second.fd, type, payload, length, result, data)) {
-        close(found->second.fd);
-        found->second.fd = -1;
+    if (!lptbidi::SimExchange(found->second.stream, type, payload, length, result, data)) {
+        Disconnect(found->second);
         return false;
     }
     return true;
@@ -86,16 +90,17 @@ uint32_t WINAPI LptBidiDeviceId(uint32_t channel, char* buffer, uint32_t capacit
 
 uint32_t WINAPI LptBidiOpen(uint32_t, uint32_t, const char* portName) {
     lptbidi::PortTarget target = lptbidi::LookUpPort(portName);
-    int fd =
-        target.backend == lptbidi::Backend::Simulator ? lptbidi::SimConnect(target.address) : -1;
+    lptbidi::SimStream stream = target.backend == lptbidi::Backend::Simulator
+                                    ? lptbidi::SimConnect(target.address)
+                                    : lptbidi::kNoStream;
     ChannelTable& table = Table();
     std::lock_guard<std::mutex> hold(table.lock);
-    if (fd < 0) {
+    if (stream == lptbidi::kNoStream) {
         table.lastOpened = 0;
         return 0;
     }
     uint32_t handle = NextHandle(table);
-    table.open[handle] = Channel{fd};
+    table.open[handle] = Channel{stream};
     table.lastOpened = handle;
     return handle;
 }
@@ -107,9 +112,7 @@ uint32_t WINAPI LptBidiClose(uint32_t channel) {
     if (found == table.open.end()) {
         return 0;
     }
-    if (found->second.fd >= 0) {
-        close(found->second.fd);
-    }
+    Disconnect(found->second);
     table.open.erase(found);
     return 1;
 }
@@ -159,8 +162,7 @@ uint32_t WINAPI LptBidiRead(uint32_t channel, void* buffer, uint32_t capacity, u
     }
     if (data.size() > capacity) {
         // The printer broke the protocol; its bytes cannot be trusted.
-        close(table.open[channel].fd);
-        table.open[channel].fd = -1;
+        Disconnect(table.open[channel]);
         return 0;
     }
     if (!data.empty()) {

@@ -4,6 +4,8 @@
 //
 //   [lptbidi]
 //   LPT1=sim:/path/to/socket     a simulated printer (see sim_protocol.h)
+//   LPT2=sim:tcp:127.0.0.1:PORT  one on a loopback TCP port (sim_endpoint.h),
+//                                the one form the Windows build has
 //
 // Every call is synchronous and safe from any thread. Results are non-zero
 // on success unless stated otherwise; counts are never written on failure.
@@ -13,7 +15,12 @@
 
 #include "platform/base/win32_types.h"
 
+#if defined(_WIN32)
+// LPTBIDI.DLL exports by name and ordinal through lptbidi/lptbidi.def.
+#define LPTBIDI_EXPORT
+#else
 #define LPTBIDI_EXPORT __attribute__((visibility("default")))
+#endif
 
 extern "C" {
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "platform/kernel/profile.h"
+#include "platform/win32.h"
 
 namespace lptbidi {
 namespace {

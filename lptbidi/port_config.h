@@ -10,7 +10,7 @@ enum class Backend : uint8_t { None, Simulator };
 
 struct PortTarget {
     Backend backend = Backend::None;
-    std::string address;  // Simulator: the socket path
+    std::string address;  // Simulator: the text after "sim:" (sim_backend.h)
 };
 
 // The target configured for the port name ("LPT1"); Backend::None when the

@@ -1,19 +1,22 @@
-// lptbidi's "sim:" backend: one Unix-domain stream connection per channel
-// to a simulated printer speaking sim_protocol.h.
+// lptbidi's "sim:" backend: one stream connection per channel to a
+// simulated printer speaking sim_protocol.h.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "lptbidi/sim_stream.h"
+
 namespace lptbidi {
 
-// Connects to the printer at socketPath; the socket's owner must be this
-// user or root. The connected descriptor, -1 on failure.
-int SimConnect(const std::string& socketPath);
+// Connects to the printer at `address`, the text after "sim:" in WIN.INI:
+// "tcp:A.B.C.D:PORT" for a loopback TCP port (sim_endpoint.h), anything
+// else the path of a Unix-domain socket. kNoStream on failure.
+SimStream SimConnect(const std::string& address);
 
 // One request and its reply. False on any transport or framing fault (the
 // connection is then unusable); `result` and `data` hold the reply.
-bool SimExchange(int fd, uint8_t type, const void* payload, uint32_t length, uint32_t& result,
-                 std::string& data);
+bool SimExchange(SimStream stream, uint8_t type, const void* payload, uint32_t length,
+                 uint32_t& result, std::string& data);
 
 }  // namespace lptbidi

@@ -1,5 +1,6 @@
 // The conversation between lptbidi's "sim:" backend and a simulated printer
-// on a Unix-domain stream socket, so that any tool can act as the printer.
+// on a stream socket, Unix-domain or loopback TCP (the same bytes on both),
+// so that any tool can act as the printer.
 //
 // One connection per channel open; the printer keeps its state (queued
 // replies, what it was sent) across connections. All numbers are

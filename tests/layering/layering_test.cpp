@@ -234,7 +234,9 @@ const std::vector<Component>& Components() {
         {"tools/common/", {}},
         {"tools/ksvclient/", {"platform/", "ksv/"}},
         {"tools/ksvctl/", {"tools/ksvclient/", "platform/", "ksv/"}},
-        {"tools/printersim/", {"lptbidi/sim_protocol.h", "platform/", "ksv/", "tools/common/"}},
+        {"tools/printersim/",
+         {"lptbidi/sim_protocol.h", "lptbidi/sim_endpoint.h", "platform/", "ksv/",
+          "tools/common/"}},
         {"tools/rastdec/program/", {"tools/rastdec/", "tools/common/", "platform/"}},
         // The code tables define the stream the decoder reads.
         {"tools/rastdec/", {"rastenc/rastenc32.h", "rastenc/tables/"}},

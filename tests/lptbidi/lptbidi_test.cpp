@@ -48,8 +48,18 @@ TEST(LptBidi, RefusesPortsWithoutAWorkingBackend) {
     EXPECT_EQ(LptBidiClose(0), 0u);
 }
 
-TEST(LptBidi, DeviceIdWriteReadAndConditionOverOneChannel) {
-    SimPrinter sim;
+// The conversations that go the same on a Unix-domain socket and on
+// loopback TCP, byte for byte as the printer logs them.
+class LptBidiStream : public testing::TestWithParam<SimStreamKind> {};
+
+INSTANTIATE_TEST_SUITE_P(Streams, LptBidiStream,
+                         testing::Values(SimStreamKind::Unix, SimStreamKind::Tcp),
+                         [](const auto& p) {
+                             return p.param == SimStreamKind::Unix ? "Unix" : "Tcp";
+                         });
+
+TEST_P(LptBidiStream, DeviceIdWriteReadAndConditionOverOneChannel) {
+    SimPrinter sim(GetParam());
     ASSERT_TRUE(sim.Start("lpt.device-id MFG:A;CMD:R00;\nlpt.condition 3\n"));
     uint32_t channel = LptBidiOpen(0, 0, "lpt1");  // port names ignore case, as WIN.INI keys do
     ASSERT_NE(channel, 0u);
@@ -75,8 +85,32 @@ TEST(LptBidi, DeviceIdWriteReadAndConditionOverOneChannel) {
     EXPECT_EQ(sim.Log(), "S\nI\nI\nW 121412\nR 3\nR 3\nR 3\nR 3\n");
 }
 
-TEST(LptBidi, PrinterKeepsQueuedRepliesAcrossConnections) {
-    SimPrinter sim;
+// The TCP form names a loopback endpoint exactly; every other spelling is
+// refused before any connection, even one that would reach the printer.
+TEST(LptBidi, TcpFormTakesOnlyALoopbackAddressAndPort) {
+    SimPrinter sim(SimStreamKind::Tcp);
+    ASSERT_TRUE(sim.Start("",
+                          "LPT2=sim:tcp:0.0.0.0:{port}\r\n"
+                          "LPT3=sim:tcp:127.0.0.1:0\r\n"
+                          "LPT4=sim:tcp:127.1:{port}\r\n"
+                          "LPT5=sim:tcp:localhost:{port}\r\n"
+                          "LPT6=sim:tcp:127.0.0.1:{port}0000\r\n"
+                          "LPT7=sim:tcp:127.0.0.1\r\n"
+                          "LPT10=sim:tcp:\r\n"
+                          "LPT11=sim:tcp:127.0.0.1:+{port}\r\n"));
+    for (const char* port : {"LPT2", "LPT3", "LPT4", "LPT5", "LPT6", "LPT7", "LPT10", "LPT11"}) {
+        EXPECT_EQ(LptBidiOpen(0, 0, port), 0u) << port;
+        EXPECT_EQ(LptBidiCondition(), lptsim::kConditionNoAnswer) << port;
+    }
+    const uint32_t channel = LptBidiOpen(0, 0, "LPT1");
+    ASSERT_NE(channel, 0u);
+    EXPECT_EQ(LptBidiCondition(), lptsim::kConditionReady);
+    EXPECT_NE(LptBidiClose(channel), 0u);
+    EXPECT_EQ(sim.Log(), "S\n");
+}
+
+TEST_P(LptBidiStream, PrinterKeepsQueuedRepliesAcrossConnections) {
+    SimPrinter sim(GetParam());
     ASSERT_TRUE(sim.Start("lpt.chunk 7\n"));
     uint32_t first = LptBidiOpen(0, 0, "LPT1");
     ASSERT_NE(first, 0u);
@@ -133,8 +167,8 @@ bool Appears(const std::string& path) {
     return true;
 }
 
-TEST(LptBidi, PrintDataOfEachConnectionIsOneJobFileQueryCommandsAreNot) {
-    SimPrinter sim;
+TEST_P(LptBidiStream, PrintDataOfEachConnectionIsOneJobFileQueryCommandsAreNot) {
+    SimPrinter sim(GetParam());
     ASSERT_TRUE(sim.Start());
     std::string data(200000, '\0');
     for (size_t i = 0; i < data.size(); ++i) {
@@ -168,8 +202,8 @@ TEST(LptBidi, PrintDataOfEachConnectionIsOneJobFileQueryCommandsAreNot) {
 
 // A busy printer takes part of a write: the call says how much went instead
 // of spinning until the printer recovers.
-TEST(LptBidi, StalledPrinterTakesPartOfAWriteAndReportsItsStall) {
-    SimPrinter sim;
+TEST_P(LptBidiStream, StalledPrinterTakesPartOfAWriteAndReportsItsStall) {
+    SimPrinter sim(GetParam());
     ASSERT_TRUE(sim.Start("lpt.stall-after 100000\nlpt.stall-seconds 30\nlpt.stall-status 36\n"));
     uint32_t channel = LptBidiOpen(0, 0, "LPT1");
     ASSERT_NE(channel, 0u);
@@ -210,8 +244,8 @@ TEST(LptBidi, StallEndsAfterItsTimeAndTheRestIsTaken) {
     EXPECT_EQ(FileText(sim.jobsDir() + "/job-0001.prn"), data);
 }
 
-TEST(LptBidi, GoneAndSilentPrinters) {
-    SimPrinter sim;
+TEST_P(LptBidiStream, GoneAndSilentPrinters) {
+    SimPrinter sim(GetParam());
     ASSERT_TRUE(sim.Start("lpt.silent 1\nlpt.condition 5\n"));
     uint32_t channel = LptBidiOpen(0, 0, "LPT1");
     ASSERT_NE(channel, 0u);

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 
 #include "ksv_version.h"
+#include "tests/platform/winsock/loopback.h"
 #include "tests/tools/tool_process.h"
 
 namespace {
@@ -55,6 +57,10 @@ TEST(ToolConventions, UsageErrorsNameTheWordAndExitTwo) {
         {"printersim",
          {"--seconds", "soon", "--udp", "127.0.0.1"},
          "printersim: --seconds soon: needs a positive number"},
+        {"printersim",
+         {"--lpt-tcp", "localhost:9100"},
+         "printersim: --lpt-tcp localhost:9100: needs a loopback address and port "
+         "(127.x.y.z:PORT)"},
         {"lptquery", {"--polls", "0"}, "lptquery: --polls 0: needs a number of 1 or more"},
         {"wmkdraw",
          {"--text", "a", "--dpi", "x", "--out", "x.png"},
@@ -100,12 +106,24 @@ TEST(ToolConventions, FailedOperationsExitOneWithTheReason) {
 TEST(ToolConventions, PrintersimSaysWhereItListens) {
     TempFolder folder;
     const std::string socket = folder.path("lpt.sock");
-    const ToolRun run =
-        run_tool("printersim", {"--lpt-socket", socket, "--udp", "127.0.41.7", "--seconds", "0.1"});
+    // An address of this process alone, so that parallel runs do not meet.
+    const std::string address = test::loopback_address(0);
+    const ToolRun run = run_tool("printersim", {"--lpt-socket", socket, "--lpt-tcp", address + ":0",
+                                                "--udp", address, "--seconds", "0.1"});
     ASSERT_EQ(run.status, 0) << run.errors;
-    EXPECT_EQ(run.output, "listening on " + socket +
-                              " (parallel side)\n"
-                              "listening on 127.0.41.7:8450/udp (network side)\n");
+    // The TCP line names the port the system chose.
+    const std::string dotted = std::regex_replace(address, std::regex("\\."), "\\.");
+    std::smatch found;
+    ASSERT_TRUE(std::regex_match(run.output, found,
+                                 std::regex("listening on (.*) \\(parallel side\\)\n"
+                                            "listening on " +
+                                            dotted +
+                                            ":([0-9]+)/tcp \\(parallel side\\)\n"
+                                            "listening on " +
+                                            dotted + ":8450/udp \\(network side\\)\n")))
+        << run.output;
+    EXPECT_EQ(found[1].str(), socket);
+    EXPECT_NE(std::stoul(found[2].str()), 0u);
 }
 
 TEST(ToolConventions, PrintersimScenarioErrorsNameFileAndLine) {

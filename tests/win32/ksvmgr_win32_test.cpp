@@ -316,4 +316,126 @@ TEST(KsvmgrWin32, WatchesASimulatedNetworkPrinter) {
     EXPECT_TRUE(service.EndsWith(0));
 }
 
+// A simulated printer on the local port LPT1, which KSVMGR.EXE reaches
+// through LPTBIDI.DLL: tests/win32/with_lpt_printersim.sh starts printersim
+// on a loopback TCP port and names it in KSV_TEST_LPT, and the fixture puts
+// that in the [lptbidi] section of WIN.INI, where the library looks.
+class KsvmgrWin32LocalPort : public testing::Test {
+protected:
+    void SetUp() override {
+        const char* target = std::getenv("KSV_TEST_LPT");
+        if (target == nullptr) {
+            GTEST_SKIP() << "no simulated local printer (KSV_TEST_LPT)";
+        }
+        ASSERT_TRUE(WriteProfileStringA("lptbidi", "LPT1", target));
+        configured_ = true;
+    }
+    void TearDown() override {
+        if (configured_) {
+            WriteProfileStringA("lptbidi", "LPT1", nullptr);
+        }
+    }
+
+private:
+    bool configured_ = false;
+};
+
+// True once the port's record holds `wanted`, within ten seconds.
+bool StatusBecomes(HWND window, uint32_t key, uint32_t wanted, KsvPrinterStatus& status) {
+    for (int i = 0; i < 100; ++i) {
+        if (GetPrnInfo(window, key, status) == 1 && status.status == wanted) {
+            return true;
+        }
+        Sleep(100);
+    }
+    return false;
+}
+
+// True once a watch tick has skipped the suspended port, within ten
+// seconds: port 0's error, cleared first, says so again.
+bool TickSkipsThePort(HWND window) {
+    if (SendMessageA(window, KSV_REQ_SETERROR, 0, 0) != 1) {
+        return false;
+    }
+    for (int i = 0; i < 100; ++i) {
+        if (ErrorOf(window, 0) == KSV_ERR_SUSPENDED_POLL) {
+            return true;
+        }
+        Sleep(100);
+    }
+    return false;
+}
+
+TEST_F(KsvmgrWin32LocalPort, WatchesThePrinterThroughLptbidi) {
+    Service service;
+    HWND window = service.Window();
+    ASSERT_NE(window, nullptr);
+    uint32_t handle = 0;
+    ASSERT_EQ(OpenPort(window, "LPT1", handle), 1);
+    const uint32_t key = handle & 0xFFFF;
+    EXPECT_EQ(key, 0u);
+    ASSERT_EQ(SetWatch(window, key, 300), 1);
+    KsvPrinterStatus status{};
+    ASSERT_EQ(GetPrnInfo(window, key, status), 1) << "a local port is polled as its watch starts";
+    EXPECT_EQ(status.status, 17u);
+    EXPECT_STREQ(status.modelName, "LOCAL PRINTER 7");
+    EXPECT_EQ(status.portIsLocal, 1u);
+
+    // The printer's next status reaches the record through the watch timer.
+    EXPECT_TRUE(StatusBecomes(window, key, 44, status)) << "last seen " << status.status;
+    EXPECT_EQ(ErrorOf(window, key), 0u);
+    EXPECT_EQ(SendMessageA(window, KSV_REQ_PORTCLOSE, 0, static_cast<LPARAM>(handle)), 1);
+    EXPECT_TRUE(service.EndsWith(0));
+}
+
+// Suspended from the scenario's last status on, 44 (paper jam), which is no
+// longer to change: an error status passes through suspend and comes back
+// from the printer after resume.
+TEST_F(KsvmgrWin32LocalPort, SuspendedPortTakesSetmonsStatusUntilResumed) {
+    Service service;
+    HWND window = service.Window();
+    ASSERT_NE(window, nullptr);
+    uint32_t handle = 0;
+    ASSERT_EQ(OpenPort(window, "LPT1", handle), 1);
+    ASSERT_EQ(SetWatch(window, 0, 300), 1);
+    KsvPrinterStatus status{};
+    ASSERT_TRUE(StatusBecomes(window, 0, 44, status)) << "last seen " << status.status;
+
+    KsvSuspendReply reply{};
+    ASSERT_EQ(Suspend(window, "LPT1", reply), 1);
+    EXPECT_EQ(reply.status, 44u);
+    EXPECT_EQ(ContextOf(window, 0).suspended, 1u);
+    ASSERT_TRUE(TickSkipsThePort(window));
+
+    // setmon sets the record of the suspended port (a status without an
+    // error shown as printing, 97), and the ticks after it leave it so
+    // rather than asking the printer.
+    struct Case {
+        KsvMonitorState sent;
+        uint32_t shown;
+        uint8_t printingFlag;
+    };
+    const Case cases[] = {{{32, 0, 1}, 32, 0}, {{5, 1, 2}, 97, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sent.status);
+        ASSERT_EQ(SendState(window, KSV_REQ_SETMON, KSV_MAP_SETMON_L, c.sent), 1);
+        ASSERT_EQ(GetPrnInfo(window, 0, status), 1);
+        EXPECT_EQ(status.status, c.shown);
+        EXPECT_EQ(status.paperSource, c.sent.paperSource);
+        EXPECT_EQ(status.printingFlag, c.printingFlag);
+        ASSERT_TRUE(TickSkipsThePort(window));
+        ASSERT_EQ(GetPrnInfo(window, 0, status), 1);
+        EXPECT_EQ(status.status, c.shown);
+    }
+
+    // Resume stores its state, and the next tick asks the printer again.
+    ASSERT_EQ(SendState(window, KSV_REQ_RESUME, KSV_MAP_RESUME_L, {18, 0, 1}), 1);
+    EXPECT_EQ(ContextOf(window, 0).suspended, 0u);
+    ASSERT_EQ(GetPrnInfo(window, 0, status), 1);
+    EXPECT_EQ(status.status, 18u);
+    EXPECT_TRUE(StatusBecomes(window, 0, 44, status)) << "last seen " << status.status;
+    EXPECT_EQ(SendMessageA(window, KSV_REQ_PORTCLOSE, 0, static_cast<LPARAM>(handle)), 1);
+    EXPECT_TRUE(service.EndsWith(0));
+}
+
 }  // namespace

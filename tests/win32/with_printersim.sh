@@ -11,6 +11,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 if [[ ! -x $printersim ]]; then
     exec "$here/wine_run.sh" "$@"
 fi
+# The prefix first, so that the scenario's clock starts when the program runs.
+"$here/wine_run.sh" "$1" --gtest_list_tests >/dev/null
 # An address no other run of this script shares, from the process id.
 address=127.77.$((($$ >> 8) % 250 + 1)).$(($$ % 250 + 1))
 "$printersim" --udp "$address" --scenario "$scenario" --seconds 120 &

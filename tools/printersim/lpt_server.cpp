@@ -1,6 +1,8 @@
 // Socket handling of the simulator's parallel side.
 #include "tools/printersim/lpt_server.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "lptbidi/sim_endpoint.h"
 #include "lptbidi/sim_protocol.h"
 
 namespace {
@@ -72,6 +75,20 @@ void EndConnection(LptServer& server, LptConnection& connection) {
     }
 }
 
+void Accept(LptServer& server, int listenFd, double seconds) {
+    int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) {
+        return;
+    }
+    if (listenFd == server.tcpListenFd) {
+        // A reply goes out in one write; it must not wait for the
+        // acknowledgement of the one before.
+        int on = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    }
+    server.connections.push_back({fd, {}, {}, ++server.accepted, 0, seconds});
+}
+
 }  // namespace
 
 bool StartLptServer(LptServer& server, const std::string& path, std::string& error) {
@@ -109,20 +126,52 @@ bool StartLptServer(LptServer& server, const std::string& path, std::string& err
     return true;
 }
 
+bool StartLptTcpServer(LptServer& server, const std::string& endpoint, std::string& error) {
+    lptsim::LoopbackEndpoint where;
+    if (!lptsim::ParseLoopbackEndpoint(endpoint, where)) {
+        error = "not a loopback address and port (127.x.y.z:PORT): " + endpoint;
+        return false;
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(where.address);
+    address.sin_port = htons(where.port);
+    int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        error = std::string("socket: ") + std::strerror(errno);
+        return false;
+    }
+    int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        listen(fd, 16) != 0) {
+        error = "cannot listen on " + endpoint + ": " + std::strerror(errno);
+        close(fd);
+        return false;
+    }
+    server.tcpListenFd = fd;
+    return true;
+}
+
+bool LptServing(const LptServer& server) {
+    return server.listenFd >= 0 || server.tcpListenFd >= 0;
+}
+
 void AddLptPollFds(const LptServer& server, std::vector<pollfd>& fds) {
     fds.push_back({server.listenFd, POLLIN, 0});
+    fds.push_back({server.tcpListenFd, POLLIN, 0});
     for (const LptConnection& connection : server.connections) {
         fds.push_back({connection.fd, POLLIN, 0});
     }
 }
 
 void ServeLpt(LptServer& server, const std::vector<pollfd>& fds, size_t first, double seconds) {
-    // Connections first, by the order AddLptPollFds gave them; the listener
+    // Connections first, by the order AddLptPollFds gave them; the listeners
     // last, so that new connections do not shift the indices.
     std::vector<LptConnection> kept;
     for (size_t i = 0; i < server.connections.size(); ++i) {
         LptConnection& connection = server.connections[i];
-        short events = fds[first + 1 + i].revents;
+        short events = fds[first + 2 + i].revents;
         bool alive = true;
         if (events & (POLLIN | POLLHUP | POLLERR)) {
             char buffer[4096];
@@ -143,10 +192,10 @@ void ServeLpt(LptServer& server, const std::vector<pollfd>& fds, size_t first, d
     server.connections = std::move(kept);
 
     if (fds[first].revents & POLLIN) {
-        int fd = accept4(server.listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd >= 0) {
-            server.connections.push_back({fd, {}, {}, ++server.accepted, 0, seconds});
-        }
+        Accept(server, server.listenFd, seconds);
+    }
+    if (fds[first + 1].revents & POLLIN) {
+        Accept(server, server.tcpListenFd, seconds);
     }
 }
 
@@ -159,5 +208,9 @@ void StopLptServer(LptServer& server) {
         close(server.listenFd);
         unlink(server.path.c_str());
         server.listenFd = -1;
+    }
+    if (server.tcpListenFd >= 0) {
+        close(server.tcpListenFd);
+        server.tcpListenFd = -1;
     }
 }

@@ -1,5 +1,6 @@
-// The parallel side's socket: a Unix-domain stream listener and its
-// connections, each carrying the lptbidi simulator protocol.
+// The parallel side's sockets: a Unix-domain stream listener, a loopback TCP
+// listener, or both, and their connections, each carrying the lptbidi
+// simulator protocol with the same bytes.
 #pragma once
 
 #include <poll.h>
@@ -21,8 +22,9 @@ struct LptConnection {
 };
 
 struct LptServer {
-    int listenFd = -1;
+    int listenFd = -1;  // the Unix-domain listener
     std::string path;
+    int tcpListenFd = -1;  // the loopback TCP listener
     std::vector<LptConnection> connections;
     ParallelPrinter printer;
     PollLog* polls = nullptr;  // a line per connection as it ends, when set
@@ -33,12 +35,20 @@ struct LptServer {
 // replaced, any other file is not. On failure answers false with the reason.
 bool StartLptServer(LptServer& server, const std::string& path, std::string& error);
 
-// Adds the listener and every connection to `fds`.
+// Listens on the loopback TCP endpoint "127.x.y.z:PORT" (port 0: one the
+// system chooses). On failure answers false with the reason.
+bool StartLptTcpServer(LptServer& server, const std::string& endpoint, std::string& error);
+
+// True while either listener is open.
+bool LptServing(const LptServer& server);
+
+// Both listeners (-1 for one not open, which poll passes over) and every
+// connection, added to `fds`.
 void AddLptPollFds(const LptServer& server, std::vector<pollfd>& fds);
 
 // Serves what `fds` (as filled by AddLptPollFds, from `first`) reports:
 // accepts, reads requests and answers them, drops broken connections.
 void ServeLpt(LptServer& server, const std::vector<pollfd>& fds, size_t first, double seconds);
 
-// Closes every socket and removes the socket file.
+// Closes every socket and removes the Unix socket's file.
 void StopLptServer(LptServer& server);

@@ -1,10 +1,12 @@
 // printersim: a simulated printer for the parallel side (lptbidi "sim:"
-// socket) and the network side (UDP), scripted by a scenario file.
+// socket, Unix-domain or loopback TCP) and the network side (UDP), scripted
+// by a scenario file.
 //
-//   printersim [--lpt-socket PATH] [--udp ADDRESS] [--scenario FILE]
-//              [--seconds N] [--log FILE] [--jobs DIR] [--polls FILE]
+//   printersim [--lpt-socket PATH] [--lpt-tcp ADDRESS:PORT] [--udp ADDRESS]
+//              [--scenario FILE] [--seconds N] [--log FILE] [--jobs DIR]
+//              [--polls FILE]
 //
-// At start it prints one line a side saying where it listens.
+// At start it prints one line a socket saying where it listens.
 // Without a scenario it is a healthy printer with every reply kind. It runs
 // until SIGTERM or SIGINT, or for N seconds. --log appends one line per
 // parallel-side request ("I", "W <hex bytes>", "R <capacity>", "S"); --polls
@@ -28,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "lptbidi/sim_endpoint.h"
 #include "tools/common/command_line.h"
 #include "tools/printersim/lpt_server.h"
 #include "tools/printersim/parallel_side.h"
@@ -47,6 +50,7 @@ void OnStopSignal(int) {
 
 struct Options {
     std::string lptSocket;
+    std::string lptTcp;
     std::string udpAddress;
     std::string scenarioFile;
     std::string logFile;
@@ -56,11 +60,13 @@ struct Options {
 };
 
 constexpr char kUsage[] =
-    "usage: printersim [--lpt-socket PATH] [--udp ADDRESS] [--scenario FILE]\n"
-    "                  [--seconds N] [--log FILE] [--jobs DIR] [--polls FILE]\n"
-    "  A simulated printer: the parallel side on the Unix socket PATH, the\n"
-    "  network side on UDP port 8450 of the loopback ADDRESS (127.x.y.z), or both.\n"
-    "  At start one line a side on standard output says where it listens.\n"
+    "usage: printersim [--lpt-socket PATH] [--lpt-tcp ADDRESS:PORT] [--udp ADDRESS]\n"
+    "                  [--scenario FILE] [--seconds N] [--log FILE] [--jobs DIR]\n"
+    "                  [--polls FILE]\n"
+    "  A simulated printer: the parallel side on the Unix socket PATH, on the\n"
+    "  loopback TCP port ADDRESS:PORT (127.x.y.z; port 0 lets the system choose),\n"
+    "  or both; the network side on UDP port 8450 of the loopback ADDRESS.\n"
+    "  At start one line a socket on standard output says where it listens.\n"
     "  --scenario FILE  what the printer reports, and when\n"
     "  --seconds N      stop after N seconds (else at SIGTERM or SIGINT)\n"
     "  --log FILE       append one line per parallel-side request\n"
@@ -69,11 +75,12 @@ constexpr char kUsage[] =
     "  --help, --version\n"
     "exit status: 0 stopped, 1 a socket or the log failed, 2 usage or scenario error\n";
 
-enum Option { kLptSocket = 0x100, kUdp, kScenario, kSeconds, kLog, kJobs, kPolls };
+enum Option { kLptSocket = 0x100, kLptTcp, kUdp, kScenario, kSeconds, kLog, kJobs, kPolls };
 
 const tool::CommandLine kLine = {"printersim",
                                  kUsage,
                                  {{"lpt-socket", required_argument, nullptr, kLptSocket},
+                                  {"lpt-tcp", required_argument, nullptr, kLptTcp},
                                   {"udp", required_argument, nullptr, kUdp},
                                   {"scenario", required_argument, nullptr, kScenario},
                                   {"seconds", required_argument, nullptr, kSeconds},
@@ -95,6 +102,13 @@ int ParseOptions(int argc, char** argv, Options& options) {
         const std::string value = parsed.value;
         if (parsed.code == kLptSocket) {
             options.lptSocket = value;
+        } else if (parsed.code == kLptTcp) {
+            lptsim::LoopbackEndpoint endpoint;
+            if (!lptsim::ParseLoopbackEndpoint(value, endpoint)) {
+                return tool::usage_error(kLine, "--lpt-tcp " + value,
+                                         "needs a loopback address and port (127.x.y.z:PORT)");
+            }
+            options.lptTcp = value;
         } else if (parsed.code == kUdp) {
             options.udpAddress = value;
         } else if (parsed.code == kScenario) {
@@ -116,23 +130,36 @@ int ParseOptions(int argc, char** argv, Options& options) {
     if (optind < argc) {
         return tool::usage_error(kLine, argv[optind], "is no option");
     }
-    if (options.lptSocket.empty() && options.udpAddress.empty()) {
-        return tool::usage_error(kLine, "no side to serve", "give --lpt-socket, --udp or both");
+    if (options.lptSocket.empty() && options.lptTcp.empty() && options.udpAddress.empty()) {
+        return tool::usage_error(kLine, "no side to serve",
+                                 "give --lpt-socket, --lpt-tcp, --udp or more");
     }
     return -1;
 }
 
-// Where a side listens, on standard output at once, for whoever started us.
-void SayWhereItListens(const std::string& lptSocket, int udpFd) {
-    if (!lptSocket.empty()) {
-        std::printf("listening on %s (parallel side)\n", lptSocket.c_str());
-    }
+// "A.B.C.D:PORT" of a bound IPv4 socket; empty when it cannot be told.
+std::string BoundName(int fd) {
     sockaddr_in name{};
     socklen_t length = sizeof name;
     char address[INET_ADDRSTRLEN] = "";
-    if (udpFd >= 0 && getsockname(udpFd, reinterpret_cast<sockaddr*>(&name), &length) == 0 &&
-        inet_ntop(AF_INET, &name.sin_addr, address, sizeof address) != nullptr) {
-        std::printf("listening on %s:%u/udp (network side)\n", address, ntohs(name.sin_port));
+    if (fd < 0 || getsockname(fd, reinterpret_cast<sockaddr*>(&name), &length) != 0 ||
+        inet_ntop(AF_INET, &name.sin_addr, address, sizeof address) == nullptr) {
+        return "";
+    }
+    return std::string(address) + ":" + std::to_string(ntohs(name.sin_port));
+}
+
+// Where each socket listens, on standard output at once, for whoever
+// started us (the TCP line names the port the system chose for port 0).
+void SayWhereItListens(const LptServer& lpt, int udpFd) {
+    if (lpt.listenFd >= 0) {
+        std::printf("listening on %s (parallel side)\n", lpt.path.c_str());
+    }
+    if (const std::string tcp = BoundName(lpt.tcpListenFd); !tcp.empty()) {
+        std::printf("listening on %s/tcp (parallel side)\n", tcp.c_str());
+    }
+    if (const std::string udp = BoundName(udpFd); !udp.empty()) {
+        std::printf("listening on %s/udp (network side)\n", udp.c_str());
     }
     std::fflush(stdout);
 }
@@ -208,6 +235,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "printersim: %s\n", error.c_str());
         return 1;
     }
+    if (!options.lptTcp.empty() && !StartLptTcpServer(lpt, options.lptTcp, error)) {
+        std::fprintf(stderr, "printersim: %s\n", error.c_str());
+        StopLptServer(lpt);
+        return 1;
+    }
 
     int udpFd = -1;
     if (!options.udpAddress.empty()) {
@@ -224,7 +256,7 @@ int main(int argc, char** argv) {
 #endif
     }
 
-    SayWhereItListens(options.lptSocket, udpFd);
+    SayWhereItListens(lpt, udpFd);
 
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
@@ -242,7 +274,7 @@ int main(int argc, char** argv) {
             wait = &timeout;
         }
         std::vector<pollfd> fds;
-        if (lpt.listenFd >= 0) {
+        if (LptServing(lpt)) {
             AddLptPollFds(lpt, fds);
         }
         size_t udpIndex = fds.size();
@@ -254,7 +286,7 @@ int main(int argc, char** argv) {
             continue;
         }
         elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-        if (lpt.listenFd >= 0) {
+        if (LptServing(lpt)) {
             ServeLpt(lpt, fds, 0, elapsed);
         }
 #ifdef PRINTERSIM_HAS_UDP_SIDE

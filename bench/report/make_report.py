@@ -365,7 +365,7 @@ def watch_cost(report, runs):
 
 
 def others(report, runs):
-    for program in ("platform_profile_bench", "wmkdraw_bench"):
+    for program in ("platform_profile_bench", "wmkdraw_bench", "lptbidi_stream_bench"):
         r = runs.get(program, {})
         if not r:
             continue

@@ -1,0 +1,38 @@
+# KSVCTL.EXE: the client command line of tools/ksvctl over the system's own
+# USER and KERNEL, with the client library's request lock (a named mutex)
+# and service start (CreateProcessA) in their Windows forms. A console
+# program beside KSVMGR.EXE.
+set(ksvclient_dir ${PROJECT_SOURCE_DIR}/tools/ksvclient)
+set(ksvctl_dir ${PROJECT_SOURCE_DIR}/tools/ksvctl)
+add_library(ksv_client_win32 STATIC
+            ${ksvclient_dir}/friendly.cpp ${ksvclient_dir}/request_exports.cpp
+            ${ksvclient_dir}/request_lock_win32.cpp ${ksvclient_dir}/service_start_win32.cpp
+            ${ksvctl_dir}/client.cpp ${ksvctl_dir}/shift_jis_win32.cpp)
+target_include_directories(ksv_client_win32 PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/include)
+
+# nlohmann-json is a header-only package of the host; its folder alone is
+# reached, not the host's other headers.
+set(ksv_json_include ${PROJECT_BINARY_DIR}/generated/json)
+file(MAKE_DIRECTORY ${ksv_json_include})
+file(CREATE_LINK /usr/include/nlohmann ${ksv_json_include}/nlohmann SYMBOLIC)
+
+add_library(ksv_platform_output STATIC ${PROJECT_SOURCE_DIR}/platform/output/standard_output.cpp)
+target_include_directories(ksv_platform_output PUBLIC ${PROJECT_SOURCE_DIR})
+
+add_executable(ksvctl ${ksvctl_dir}/main.cpp ${ksvctl_dir}/report.cpp ${ksvctl_dir}/fields.cpp
+                      ${ksvctl_dir}/watch.cpp ${ksvctl_dir}/status_gloss.cpp
+                      ${ksvctl_dir}/console_win32.cpp)
+target_include_directories(ksvctl PRIVATE ${ksv_json_include})
+target_link_libraries(ksvctl PRIVATE ksv_client_win32 ksv_platform_output)
+set_target_properties(ksvctl PROPERTIES OUTPUT_NAME KSVCTL SUFFIX ".EXE")
+
+# Tests of KSVCTL.EXE and of the service's system calls under Wine. Every
+# test that starts KSVMGR.EXE holds the one service of the Wine desktop.
+add_library(ksv_win32_processes STATIC ${PROJECT_SOURCE_DIR}/tests/win32/win32_processes.cpp
+                                       ${PROJECT_SOURCE_DIR}/tests/win32/dll_image.cpp)
+target_include_directories(ksv_win32_processes PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/include)
+ksv_win32_test(tests/win32/ksvctl_win32_test.cpp LIBS ksv_win32_processes)
+target_include_directories(ksvctl_win32_test PRIVATE ${ksv_json_include})
+add_dependencies(ksvctl_win32_test ksvctl ksvmgr)
+set_tests_properties(win32.ksvctl_win32_test win32.ksvmgr_win32_test
+                     PROPERTIES RESOURCE_LOCK ksvmgr_wine_desktop)

@@ -42,3 +42,27 @@ target_link_libraries(ksv_win32_udp_responder PUBLIC ws2_32)
 ksv_win32_test(tests/win32/ksvmgr_system_test.cpp LIBS ksv_win32_processes ksv_win32_udp_responder)
 add_dependencies(ksvmgr_system_test ksvctl ksvmgr)
 set_tests_properties(win32.ksvmgr_system_test PROPERTIES RESOURCE_LOCK ksvmgr_wine_desktop)
+
+# The sample model data library (models/) as WDXC7.DLL beside KSVMGR.EXE, a
+# fixture library that names every status, and their test, run beside the
+# Linux build's printersim for the network printer whose model selects a
+# library.
+add_library(wdxc7 SHARED ${PROJECT_SOURCE_DIR}/models/wdx_sample.cpp ${PROJECT_SOURCE_DIR}/models/wdxc7.def)
+target_include_directories(wdxc7 PRIVATE ${PROJECT_SOURCE_DIR}/include)
+set_target_properties(wdxc7 PROPERTIES PREFIX "" OUTPUT_NAME WDXC7 SUFFIX ".DLL")
+target_link_options(wdxc7 PRIVATE -Wl,--no-undefined)
+configure_file(${PROJECT_SOURCE_DIR}/models/wdxmodels.txt ${PROJECT_BINARY_DIR}/bin/wdxmodels.txt COPYONLY)
+add_library(wdxmark SHARED ${PROJECT_SOURCE_DIR}/tests/win32/wdx_marker.cpp
+                           ${PROJECT_SOURCE_DIR}/tests/win32/wdx_marker.def)
+target_include_directories(wdxmark PRIVATE ${PROJECT_SOURCE_DIR}/include)
+set_target_properties(wdxmark PROPERTIES PREFIX "" OUTPUT_NAME WDXMARK SUFFIX ".DLL")
+
+add_executable(model_library_win32_test ${PROJECT_SOURCE_DIR}/tests/win32/model_library_win32_test.cpp)
+target_link_libraries(model_library_win32_test PRIVATE ksv_win32_processes gtest gmock gtest_main)
+add_dependencies(model_library_win32_test wdxc7 wdxmark ksvctl ksvmgr)
+add_test(NAME win32.model_library_win32_test
+         COMMAND ${PROJECT_SOURCE_DIR}/tests/win32/with_printersim.sh ${KSV_LINUX_BUILD}/bin/printersim
+                 ${PROJECT_SOURCE_DIR}/tests/win32/net_printer.scenario
+                 $<TARGET_FILE:model_library_win32_test> --gtest_brief=1)
+set_tests_properties(win32.model_library_win32_test PROPERTIES
+                     ENVIRONMENT KSV_WIN32_BUILD=${PROJECT_BINARY_DIR} RESOURCE_LOCK ksvmgr_wine_desktop)

@@ -3,8 +3,10 @@
 // a Windows console program writes them) and its exit statuses.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 
 #include "ksv/ksv.h"
 #include "tests/win32/dll_image.h"
@@ -147,6 +149,42 @@ TEST(KsvctlWin32, JsonObjectsCarryTheFieldsTheResultAndTheExitStatus) {
     EXPECT_EQ(context["openCount"], 0);
 }
 
+// The request lock of Windows clients is the session's mutex of this name.
+constexpr char kRequestLock[] = "KSVRequestLock";
+
+TEST(KsvctlWin32, ARequestWaitsForTheLockAndTakesOneItsHolderLeftBehind) {
+    win32test::ServiceProcess service;
+    ASSERT_NE(service.Window(), nullptr);
+    HANDLE lock = CreateMutexA(nullptr, TRUE, kRequestLock);
+    ASSERT_NE(lock, nullptr);
+    ASSERT_NE(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS)) << "no other holder";
+    ProgramRun waiting;
+    std::atomic<bool> finished{false};
+    std::thread client([&] {
+        waiting = Ksvctl("geterror 0");
+        finished = true;
+    });
+    // It cannot finish while the lock is held; a broken lock lets it.
+    Sleep(300);
+    EXPECT_FALSE(finished) << "finished while the lock was held";
+    ReleaseMutex(lock);
+    client.join();
+    EXPECT_EQ(waiting.exitCode, 0u) << waiting.errors;
+
+    // A holder that ends without letting go leaves the mutex abandoned: the
+    // next request takes it and is asked all the same.
+    std::thread([] {
+        WaitForSingleObject(CreateMutexA(nullptr, FALSE, kRequestLock), INFINITE);
+    }).join();
+    const ProgramRun after = Ksvctl("geterror 0");
+    EXPECT_EQ(after.exitCode, 0u) << after.errors;
+    EXPECT_EQ(Output(after), "result: 1\nlastError: 0 (no error)\n");
+    CloseHandle(lock);
+    EXPECT_EQ(Ksvctl("open LPT1").exitCode, 0u);
+    EXPECT_EQ(Ksvctl("close 0x00010000").exitCode, 0u);
+    EXPECT_TRUE(service.Ends());
+}
+
 // watch starts the service through CreateProcessA when none runs, shows the
 // port's status with its text as UTF-8, and closes the port at the end,
 // which ends the service again.
@@ -163,7 +201,7 @@ TEST(KsvctlWin32, WatchOnceStartsTheServiceAndClosesWhatItOpened) {
     for (int i = 0; i < 500 && ServiceRuns(); ++i) {
         Sleep(20);
     }
-    EXPECT_FALSE(ServiceRuns());
+    EXPECT_FALSE(win32test::ServiceProcess::EndRunning()) << "the service it started still ran";
 }
 
 }  // namespace

@@ -142,6 +142,13 @@ TEST(ModelLibraryService, TheRulesLibraryBesideTheServiceNamesTheStatusInTheLog)
               std::string::npos)
         << entries;
 
+    // ksvctl reads the log where the port's settings put it.
+    const ProgramRun shown = Ksvctl("log " + port);
+    EXPECT_EQ(shown.exitCode, 0u) << shown.errors;
+    EXPECT_NE(shown.output.find("  Status: 17, model data for status 17 of Sample Network Printer"),
+              std::string::npos)
+        << shown.output;
+
     EXPECT_EQ(Ksvctl("close 0x00010001").exitCode, 0u);
     EXPECT_TRUE(service.Ends());
 }

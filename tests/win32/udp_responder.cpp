@@ -1,4 +1,4 @@
-// The responder's socket and its thread, which ends when the socket closes.
+// The responder's socket and its thread, which a datagram of its own ends.
 #include "tests/win32/udp_responder.h"
 
 #include <windows.h>
@@ -9,7 +9,8 @@ namespace win32test {
 namespace {
 
 constexpr u_short kPrinterPort = 8450;
-constexpr DWORD kAddressAttempts = 64;
+constexpr DWORD kBindAttempts = 200;
+constexpr DWORD kBindRetryMs = 50;
 
 }  // namespace
 
@@ -21,17 +22,22 @@ UdpResponder::UdpResponder(std::string answer) : answer_(std::move(answer)) {
         return;
     }
     // Wine's process ids repeat from run to run, and other runs may listen
-    // beside this one: the first free address of 127.78.0.0/16 from a
-    // starting point of this moment.
+    // beside this one: a free address of 127.78.0.0/16 from a starting point
+    // of this moment. Wine's server at times refuses the port for a few
+    // seconds after the processes of an earlier test have ended; the bind
+    // is then tried again a little later (ten seconds at most).
     sockaddr_in local{};
     local.sin_family = AF_INET;
     local.sin_port = htons(kPrinterPort);
     const DWORD seed = GetCurrentProcessId() * 7919u + GetTickCount();
     bool bound = false;
-    for (DWORD attempt = 0; attempt < kAddressAttempts && !bound; ++attempt) {
+    for (DWORD attempt = 0; attempt < kBindAttempts && !bound; ++attempt) {
         const DWORD host = (seed + attempt * 257u) % 0xFFFEu + 1u;
         local.sin_addr.s_addr = htonl(0x7F4E0000u | host);
         bound = bind(socket_, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0;
+        if (!bound && WSAGetLastError() == WSAEADDRINUSE) {
+            Sleep(kBindRetryMs);
+        }
     }
     if (!bound) {
         return;
@@ -41,11 +47,20 @@ UdpResponder::UdpResponder(std::string answer) : answer_(std::move(answer)) {
 }
 
 UdpResponder::~UdpResponder() {
+    // The thread ends on a datagram of its own, so that the socket is not
+    // closed under its waiting recvfrom.
+    if (thread_.joinable()) {
+        stopping_ = true;
+        sockaddr_in self{};
+        int length = sizeof self;
+        getsockname(socket_, reinterpret_cast<sockaddr*>(&self), &length);
+        const SOCKET poke = socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP);
+        sendto(poke, "", 0, 0, reinterpret_cast<const sockaddr*>(&self), sizeof self);
+        closesocket(poke);
+        thread_.join();
+    }
     if (socket_ != INVALID_SOCKET) {
         closesocket(socket_);
-    }
-    if (thread_.joinable()) {
-        thread_.join();
     }
     WSACleanup();
 }
@@ -57,11 +72,8 @@ void UdpResponder::serve() {
         int fromLength = sizeof from;
         const int got = recvfrom(socket_, request, sizeof request, 0,
                                  reinterpret_cast<sockaddr*>(&from), &fromLength);
-        if (got == SOCKET_ERROR) {
-            if (WSAGetLastError() == WSAEMSGSIZE) {
-                continue;
-            }
-            return;  // closed
+        if (stopping_) {
+            return;
         }
         if (got < 2) {
             continue;

@@ -30,6 +30,7 @@ private:
     std::string address_;
     SOCKET socket_ = INVALID_SOCKET;
     std::atomic<int> answered_{0};
+    std::atomic<bool> stopping_{false};
     std::thread thread_;
 };
 

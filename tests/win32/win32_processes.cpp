@@ -110,6 +110,20 @@ HWND ServiceProcess::Window() const {
     return nullptr;
 }
 
+bool ServiceProcess::EndRunning() {
+    HWND window = FindWindowA(KSV_SERVICE_CLASS, KSV_SERVICE_TITLE);
+    DWORD id = 0;
+    if (window == nullptr || GetWindowThreadProcessId(window, &id) == 0) {
+        return false;
+    }
+    if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id)) {
+        TerminateProcess(process, 1);
+        WaitForSingleObject(process, 10000);
+        CloseHandle(process);
+    }
+    return true;
+}
+
 bool ServiceProcess::Ends() const {
     return process_.hProcess != nullptr &&
            WaitForSingleObject(process_.hProcess, 10000) == WAIT_OBJECT_0;

@@ -33,6 +33,10 @@ public:
     bool Ends() const;
     DWORD id() const { return process_.dwProcessId; }
 
+    // Ends a service this test did not start itself (one a client started)
+    // and waits for its end; false when none ran.
+    static bool EndRunning();
+
 private:
     PROCESS_INFORMATION process_{};
 };

@@ -12,9 +12,10 @@ target_include_directories(ksv_client_win32 PUBLIC ${PROJECT_SOURCE_DIR} ${PROJE
 
 # nlohmann-json is a header-only package of the host; its folder alone is
 # reached, not the host's other headers.
+set(KSV_JSON_HEADERS /usr/include/nlohmann CACHE PATH "The folder of the host's nlohmann/json.hpp")
 set(ksv_json_include ${PROJECT_BINARY_DIR}/generated/json)
 file(MAKE_DIRECTORY ${ksv_json_include})
-file(CREATE_LINK /usr/include/nlohmann ${ksv_json_include}/nlohmann SYMBOLIC)
+file(CREATE_LINK ${KSV_JSON_HEADERS} ${ksv_json_include}/nlohmann SYMBOLIC)
 
 add_library(ksv_platform_output STATIC ${PROJECT_SOURCE_DIR}/platform/output/standard_output.cpp)
 target_include_directories(ksv_platform_output PUBLIC ${PROJECT_SOURCE_DIR})

@@ -19,6 +19,8 @@ ProgramRun Ksvctl(const std::string& arguments) {
     return win32test::RunProgram("\"" + win32test::program_folder() + "KSVCTL.EXE\" " + arguments);
 }
 
+constexpr char kReceiveErrorCaption[] = "NetprnRead Error";
+
 // A message box of the service as the desktop shows it.
 struct MessageBoxSeen {
     HWND window = nullptr;
@@ -56,10 +58,28 @@ bool Holds(const std::vector<std::string>& texts, const std::string& text) {
     return false;
 }
 
+// Presses OK on every box of the caption until none is left (a box whose
+// loop runs another one ends after it); true when none is left within ten
+// seconds.
+bool PressOkOnEvery(const char* caption) {
+    for (int i = 0; i < 500; ++i) {
+        HWND box = FindWindowA("#32770", caption);
+        if (box == nullptr) {
+            return true;
+        }
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        Sleep(20);
+    }
+    return false;
+}
+
 // A datagram larger than the service's 2048-byte receive buffer fails its
 // recvfrom with WSAEMSGSIZE, which the service shows in a message box. On
-// Wine's desktop without a display the box is a window like any other: the
-// test reads it and presses OK, and the service goes on.
+// Wine without a display (the null graphics driver) MessageBoxA does not
+// return by itself: the box is a dialog window on the hidden desktop, and
+// its modal loop runs until a button is pressed, still handling the
+// service's sent messages and timers. The test finds the window, reads its
+// text and presses OK, and the service goes on.
 TEST(KsvmgrSystem, AnOversizedDatagramShowsTheReceiveErrorBox) {
     win32test::UdpResponder printer(std::string(3000, 'X'));
     ASSERT_FALSE(printer.address().empty());
@@ -67,9 +87,9 @@ TEST(KsvmgrSystem, AnOversizedDatagramShowsTheReceiveErrorBox) {
     ASSERT_NE(service.Window(), nullptr);
     ASSERT_EQ(Ksvctl("addport " + printer.address()).exitCode, 0u);
     ASSERT_EQ(Ksvctl("open " + printer.address()).exitCode, 0u);
-    ASSERT_EQ(Ksvctl("setwatch " + printer.address() + " 300").exitCode, 0u);
+    ASSERT_EQ(Ksvctl("setwatch " + printer.address() + " 5000").exitCode, 0u);
 
-    const MessageBoxSeen box = WaitForMessageBox("NetprnRead Error");
+    const MessageBoxSeen box = WaitForMessageBox(kReceiveErrorCaption);
     ASSERT_NE(box.window, nullptr);
     DWORD owner = 0;
     GetWindowThreadProcessId(box.window, &owner);
@@ -77,14 +97,12 @@ TEST(KsvmgrSystem, AnOversizedDatagramShowsTheReceiveErrorBox) {
     EXPECT_TRUE(Holds(box.texts, "Error on recvfrom() 10040"))
         << ::testing::PrintToString(box.texts);
     EXPECT_TRUE(Holds(box.texts, "OK")) << ::testing::PrintToString(box.texts);
+    EXPECT_TRUE(IsWindow(box.window)) << "the box waits for its button";
     // The box's own message loop still serves the clients.
     EXPECT_EQ(Ksvctl("geterror 1").exitCode, 0u);
 
     ASSERT_EQ(Ksvctl("setwatch " + printer.address() + " 0").exitCode, 0u);
-    PostMessageA(box.window, WM_COMMAND, IDOK, 0);
-    for (int i = 0; i < 500 && IsWindow(box.window); ++i) {
-        Sleep(20);
-    }
+    EXPECT_TRUE(PressOkOnEvery(kReceiveErrorCaption));
     EXPECT_FALSE(IsWindow(box.window)) << "OK ends the box";
     EXPECT_GE(printer.answered(), 1);
     EXPECT_EQ(Ksvctl("close 0x00010001").exitCode, 0u);

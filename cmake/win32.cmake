@@ -116,3 +116,4 @@ function(ksv_win32_test source)
 endfunction()
 
 include(${PROJECT_SOURCE_DIR}/cmake/win32_tests.cmake)
+include(${PROJECT_SOURCE_DIR}/cmake/win32_client.cmake)

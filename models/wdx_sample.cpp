@@ -10,6 +10,14 @@
 #include "ksv/printer_status.h"
 #include "ksv/status_codes.h"
 
+// The entry point is exported by the version script on Linux, where the
+// rest stays hidden, and by wdxc7.def (undecorated) on Windows.
+#if defined(_WIN32)
+#define KSV_WDX_EXPORT
+#else
+#define KSV_WDX_EXPORT __attribute__((visibility("default")))
+#endif
+
 namespace {
 
 struct ConditionText {
@@ -83,8 +91,8 @@ std::string conditions_of(const KsvPrinterStatus& record) {
 // Answers 1 with the text in buffer, or 0 (buffer untouched) when the status
 // is not a list or set status, names no known condition, or the text does
 // not fit.
-extern "C" __attribute__((visibility("default"))) int32_t KSV_WINAPI
-WdxGetSimpleString(const KsvPrinterStatus* record, char* buffer, uint32_t size) {
+extern "C" KSV_WDX_EXPORT int32_t KSV_WINAPI WdxGetSimpleString(const KsvPrinterStatus* record,
+                                                                char* buffer, uint32_t size) {
     if (record == nullptr || buffer == nullptr) {
         return 0;
     }

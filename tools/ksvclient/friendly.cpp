@@ -3,13 +3,13 @@
 #include <time.h>
 
 #include <cstring>
+#include <type_traits>
 
 #include "tools/ksvclient/client_mapping.h"
+#include "tools/ksvclient/export.h"
 #include "tools/ksvclient/ksv_client.h"
 #include "tools/ksvclient/ksvclient.h"
 #include "tools/ksvclient/service_start.h"
-
-#define KSV_EXPORT __attribute__((visibility("default")))
 
 namespace {
 
@@ -31,6 +31,34 @@ void sleep_ms(uint32_t ms) {
     nanosleep(&t, nullptr);
 }
 
+// KsvClient keeps the service window in 32 bits: all of a handle on Linux,
+// and all that a Windows window handle uses.
+template <typename Window>
+Window as_window(uint32_t value) {
+    if constexpr (std::is_pointer_v<Window>) {
+        return reinterpret_cast<Window>(static_cast<uintptr_t>(value));
+    } else {
+        return value;
+    }
+}
+
+template <typename Window>
+uint32_t window_value(Window window) {
+    if constexpr (std::is_pointer_v<Window>) {
+        return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(window));
+    } else {
+        return window;
+    }
+}
+
+HWND window_of(const KsvClient* client) {
+    return as_window<HWND>(client->window);
+}
+
+uint32_t find_service() {
+    return window_value(FindWindowA(KSV_SERVICE_CLASS, KSV_SERVICE_TITLE));
+}
+
 KsvResult answer(LRESULT result) {
     return result == 1 ? KSV_OK : KSV_FAILED;
 }
@@ -46,7 +74,7 @@ KsvResult send_name(const KsvClient* client, UINT message, const char* mapping, 
         return KSV_NOT_ASKED;
     }
     std::memcpy(in.bytes(), name, std::strlen(name) + 1);
-    return answer(SendMessageA(client->window, message, 0, 0));
+    return answer(SendMessageA(window_of(client), message, 0, 0));
 }
 
 // getprninfo once: 1, 0 or -1 as the service answered; 2 when not asked.
@@ -56,7 +84,7 @@ LRESULT ask_status(const KsvClient* client, uint32_t handle, KsvPrinterStatus* s
     if (!turn.held() || !out.ok()) {
         return 2;
     }
-    const LRESULT result = SendMessageA(client->window, KSV_REQ_GETPRNINFO, handle, 0);
+    const LRESULT result = SendMessageA(window_of(client), KSV_REQ_GETPRNINFO, handle, 0);
     if (result == 1) {
         std::memcpy(status, out.bytes(), sizeof *status);
     }
@@ -82,7 +110,7 @@ KSV_EXPORT KsvResult ksv_connect(KsvClient* client, int start) {
     if (client == nullptr) {
         return KSV_BAD_ARGUMENT;
     }
-    client->window = FindWindowA(KSV_SERVICE_CLASS, KSV_SERVICE_TITLE);
+    client->window = find_service();
     if (client->window != 0 || start == 0) {
         return client->window != 0 ? KSV_OK : KSV_NO_SERVICE;
     }
@@ -91,7 +119,7 @@ KSV_EXPORT KsvResult ksv_connect(KsvClient* client, int start) {
         return KSV_NO_SERVICE;
     }
     for (const uint64_t end = now_ms() + kStartWaitMs; now_ms() < end; sleep_ms(10)) {
-        client->window = FindWindowA(KSV_SERVICE_CLASS, KSV_SERVICE_TITLE);
+        client->window = find_service();
         if (client->window != 0) {
             return KSV_OK;
         }
@@ -117,7 +145,7 @@ KSV_EXPORT KsvResult ksv_open_port(KsvClient* client, const char* name, uint32_t
         return KSV_NOT_ASKED;
     }
     std::memcpy(in.bytes(), name, std::strlen(name) + 1);
-    const LRESULT result = SendMessageA(client->window, KSV_REQ_PORTOPEN, 0, 0);
+    const LRESULT result = SendMessageA(window_of(client), KSV_REQ_PORTOPEN, 0, 0);
     std::memcpy(handle, out.bytes(), sizeof *handle);
     return answer(result);
 }
@@ -128,7 +156,7 @@ KSV_EXPORT KsvResult ksv_watch_port(KsvClient* client, uint32_t handle, uint32_t
     }
     Turn turn;
     return answer(
-        SendMessageA(client->window, KSV_REQ_SETWATCH, handle, static_cast<LPARAM>(intervalMs)));
+        SendMessageA(window_of(client), KSV_REQ_SETWATCH, handle, static_cast<LPARAM>(intervalMs)));
 }
 
 KSV_EXPORT KsvResult ksv_close_port(KsvClient* client, uint32_t handle) {
@@ -136,7 +164,8 @@ KSV_EXPORT KsvResult ksv_close_port(KsvClient* client, uint32_t handle) {
         return KSV_BAD_ARGUMENT;
     }
     Turn turn;
-    return answer(SendMessageA(client->window, KSV_REQ_PORTCLOSE, 0, static_cast<LPARAM>(handle)));
+    return answer(
+        SendMessageA(window_of(client), KSV_REQ_PORTCLOSE, 0, static_cast<LPARAM>(handle)));
 }
 
 KSV_EXPORT KsvResult ksv_read_status(KsvClient* client, uint32_t handle, uint32_t timeoutMs,
@@ -165,7 +194,7 @@ KSV_EXPORT uint32_t ksv_port_error(KsvClient* client, uint32_t handle) {
     Turn turn;
     ClientMapping out(KSV_MAP_GETERROR_L, sizeof(uint32_t));
     if (!turn.held() || !out.ok() ||
-        SendMessageA(client->window, KSV_REQ_GETERROR, handle, 0) != 1) {
+        SendMessageA(window_of(client), KSV_REQ_GETERROR, handle, 0) != 1) {
         return 0;
     }
     uint32_t code = 0;

@@ -33,7 +33,8 @@ typedef struct KsvClient {
  * ksvmgr and waits up to 5 s for it. The program is the file named by
  * KSVMGR when that is set, else the first of ../libexec/ksv/ksvmgr,
  * ../bin/ksvmgr and ksvmgr beside this library's folder, else ksvmgr on
- * PATH. */
+ * PATH. A Windows program starts KSVMGR.EXE: the file KSVMGR names, else
+ * the one beside the program, else the one on the search path. */
 KsvResult ksv_connect(KsvClient* client, int start);
 
 /* Adds the port by name (a port that exists counts as added). */

@@ -3,9 +3,7 @@
 #include "tools/ksvclient/ksvclient.h"
 
 #include "tools/ksvclient/bridge.h"
-#include "tools/ksvclient/request_lock.h"
-
-#define KSV_EXPORT __attribute__((visibility("default")))
+#include "tools/ksvclient/export.h"
 
 extern "C" {
 
@@ -55,13 +53,5 @@ KSV_EXPORT HANDLE OpenEventA(DWORD access, BOOL inheritHandle, const char* name)
 
 KSV_EXPORT DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds) {
     return ksvclient::wait_for(object, milliseconds);
-}
-
-KSV_EXPORT BOOL KsvBeginRequest(void) {
-    return ksvclient::begin_request() ? 1 : 0;
-}
-
-KSV_EXPORT void KsvEndRequest(void) {
-    ksvclient::end_request();
 }
 }

@@ -18,6 +18,27 @@
 
 #include "ksv/ksv.h"
 
+#if defined(_WIN32)
+
+/* A Windows program has these calls from the system itself, with the same
+ * meaning; only the request lock below is this library's own. */
+#include <windows.h>
+
+#define KSV_INVALID_HANDLE_VALUE INVALID_HANDLE_VALUE
+#define KSV_PAGE_READWRITE PAGE_READWRITE
+#define KSV_FILE_MAP_WRITE FILE_MAP_WRITE
+#define KSV_FILE_MAP_READ FILE_MAP_READ
+#define KSV_SYNCHRONIZE SYNCHRONIZE
+#define KSV_WAIT_OBJECT_0 WAIT_OBJECT_0
+#define KSV_WAIT_TIMEOUT WAIT_TIMEOUT
+#define KSV_WAIT_FAILED WAIT_FAILED
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#else
+
 typedef uint32_t HANDLE;
 typedef uint32_t HWND;
 typedef uint32_t UINT;
@@ -89,13 +110,16 @@ HANDLE OpenEventA(DWORD access, BOOL inheritHandle, const char* name);
  * without a limit. */
 DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds);
 
+#endif
+
 /* Every client of a user uses the same mapping names, so two requests at
  * the same time would meet in each other's mappings. KsvBeginRequest waits
  * until no other client thread of this user is between its own
  * KsvBeginRequest and KsvEndRequest and then holds every other one off
  * until KsvEndRequest; a process that ends lets go. Calls nest within a
  * thread. The service takes no part: the lock is the clients' own, a file
- * in the runtime folder. 1 once held, 0 when the lock cannot be had. */
+ * in the runtime folder (on Windows a named mutex of the session). 1 once
+ * held, 0 when the lock cannot be had. */
 BOOL KsvBeginRequest(void);
 void KsvEndRequest(void);
 

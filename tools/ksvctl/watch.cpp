@@ -2,9 +2,6 @@
 // the log reader.
 #include "tools/ksvctl/watch.h"
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <strings.h>
 
 #include <cerrno>
@@ -15,9 +12,9 @@
 #include <iterator>
 #include <sstream>
 
-#include "platform/base/paths.h"
 #include "tools/ksvclient/ksv_client.h"
 #include "tools/ksvctl/client.h"
+#include "tools/ksvctl/console.h"
 #include "tools/ksvctl/exit_codes.h"
 #include "tools/ksvctl/status_gloss.h"
 
@@ -29,34 +26,6 @@ constexpr const char* kDefaultLog = "C:\\WINDOWS\\SYSTEM\\TAVWRDEX.LOG";
 constexpr uint32_t kFirstStatusMs = 5000;
 constexpr int kBarCells = 10;
 constexpr uint32_t kMaxPortIds = 32;
-
-volatile sig_atomic_t stopRequested = 0;
-
-void request_stop(int) {
-    stopRequested = 1;
-}
-
-// SIGINT and SIGTERM end the loop (and cut its sleep short) instead of the
-// program, so that the ports are closed.
-void stop_on_signals() {
-    struct sigaction action {};
-    action.sa_handler = request_stop;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-}
-
-void sleep_ms(uint32_t ms) {
-    timespec t{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
-    nanosleep(&t, nullptr);
-}
-
-std::string clock_text(time_t when) {
-    tm local{};
-    localtime_r(&when, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%H:%M:%S", &local);
-    return text;
-}
 
 std::string text_field(const char* bytes, size_t size) {
     return ToUtf8(std::string(bytes, strnlen(bytes, size)));
@@ -99,7 +68,7 @@ std::string port_block(const WatchedPort& p) {
     std::ostringstream out;
     const KsvPrinterStatus& s = p.status;
     out << p.name << "  " << text_field(s.modelName, sizeof s.modelName) << "  (last change "
-        << (p.known ? clock_text(p.changed) : std::string("-")) << ")\n";
+        << (p.known ? ClockText(p.changed) : std::string("-")) << ")\n";
     if (!p.known) {
         out << "  no status yet\n";
         return out.str();
@@ -133,7 +102,7 @@ std::string port_block(const WatchedPort& p) {
 std::string change_line(const WatchedPort& p) {
     const KsvPrinterStatus& s = p.status;
     std::ostringstream out;
-    out << clock_text(p.changed) << " " << p.name << " status " << status_words(s.status)
+    out << ClockText(p.changed) << " " << p.name << " status " << status_words(s.status)
         << " sub-status " << s.subStatus << " model " << text_field(s.modelName, sizeof s.modelName)
         << " trays " << s.trayCount << " bins " << s.binCount << "\n";
     return out.str();
@@ -175,7 +144,7 @@ int Watch(const std::vector<std::string>& names, const WatchOptions& options) {
         std::fprintf(stderr, "ksvctl: %s\n", ksv_result_text(r));
         return kExitNoService;
     }
-    stop_on_signals();
+    StopOnSignals();
     std::vector<WatchedPort> ports;
     for (const std::string& name : names) {
         WatchedPort p;
@@ -196,7 +165,7 @@ int Watch(const std::vector<std::string>& names, const WatchOptions& options) {
             return r == KSV_NOT_ASKED ? kExitNotAsked : kExitFailed;
         }
     }
-    const bool terminal = isatty(STDOUT_FILENO) == 1;
+    const bool terminal = OutputIsTerminal();
     refresh(client, ports, kFirstStatusMs);
     if (options.once) {
         std::string text;
@@ -212,7 +181,7 @@ int Watch(const std::vector<std::string>& names, const WatchOptions& options) {
         }
         return kExitOk;
     }
-    for (bool first = true; stopRequested == 0; first = false) {
+    for (bool first = true; !StopRequested(); first = false) {
         const bool changed = first || refresh(client, ports, options.intervalMs);
         if (terminal && changed) {
             std::string screen = "\x1b[H\x1b[J";
@@ -231,7 +200,7 @@ int Watch(const std::vector<std::string>& names, const WatchOptions& options) {
             }
         }
         std::fflush(stdout);
-        sleep_ms(options.intervalMs);
+        SleepMs(options.intervalMs);
     }
     close_all(client, ports);
     return kExitOk;
@@ -277,14 +246,14 @@ int Log(HWND service, uint32_t key, bool follow) {
             windowsPath = named;
         }
     }
-    const std::string path = platform::host_path(windowsPath.c_str());
+    const std::string path = LogFileOf(windowsPath);
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         std::fprintf(stderr, "ksvctl: cannot open the log %s (%s): %s\n", windowsPath.c_str(),
                      path.c_str(), std::strerror(errno));
         return kExitFailed;
     }
-    stop_on_signals();
+    StopOnSignals();
     std::string pending;
     for (;;) {
         pending.append(std::istreambuf_iterator<char>(file), {});
@@ -306,10 +275,10 @@ int Log(HWND service, uint32_t key, bool follow) {
             std::fputs(ToUtf8(unix).c_str(), stdout);
             std::fflush(stdout);
         }
-        if (!follow || stopRequested != 0) {
+        if (!follow || StopRequested()) {
             break;
         }
-        sleep_ms(200);
+        SleepMs(200);
     }
     return kExitOk;
 }

@@ -78,9 +78,8 @@ struct ObjectsFolder {
     // there is none.
     KeptFile take_kept(dev_t device, ino_t inode);
     bool keeps_files();
-    // A spare for an object of `size`: one of that size (its window still
-    // fits), else any when the spares are all there may be; one with fd -1
-    // when there is none, so that a new file starts a spare of its own size.
+    // A spare for an object of `size`: the last of that size (its window
+    // still fits), else the last; one with fd -1 when there is none.
     Spare take_spare(size_t size);
     void return_spare(Spare spare);
     // Removes and closes the spares and the kept files: for the end of the
@@ -129,8 +128,10 @@ namespace {
 constexpr size_t kMaxEncodedName = 200;
 // Each round of an open either finds the object, finds it missing, or
 // clears away a file that was going or gone; the rounds cover races with
-// several such files in a row.
-constexpr int kOpenRounds = 8;
+// several such files in a row, and a creator that finds the name taken and
+// then gone again while others make and let go of it as fast as a kept
+// window lets them.
+constexpr int kOpenRounds = 64;
 // Looks at a file that another process holds write-locked for a moment;
 // about 40 ms at the most.
 constexpr int kBusyRounds = 2000;
@@ -395,8 +396,10 @@ Step create_exclusive(ObjectsFolder& folder, const std::string& fileName, size_t
 
 // The object under the name held again through the kept file the name
 // refers to, found as open_existing would find it: held by others, neither
-// being made nor taken away, still under the name, and of its kept size.
-// Otherwise the kept file is let go and the caller opens the name anew.
+// being made nor taken away, and still under the name; resized since, it is
+// held at its new size and its window goes. Otherwise the kept file is let
+// go (never leaving the object it refers to unheld under the name) and the
+// caller opens the name anew.
 bool take_up_kept(ObjectsFolder& folder, const std::string& fileName, KeptFile& out) {
     struct stat named {};
     if (!folder.keeps_files() ||
@@ -408,14 +411,19 @@ bool take_up_kept(ObjectsFolder& folder, const std::string& fileName, KeptFile& 
         return false;
     }
     struct stat st {};
-    const bool held =
-        !ofd_lock(kept.fd, F_WRLCK) && ofd_lock(kept.fd, F_RDLCK) && fstat(kept.fd, &st) == 0 &&
-        st.st_nlink > 0 && fstatat(folder.fd, fileName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-        named.st_ino == st.st_ino && named.st_dev == st.st_dev && S_ISREG(st.st_mode) &&
-        st.st_uid == folder.uid && st.st_size == static_cast<off_t>(kept.size);
+    const bool held = !ofd_lock(kept.fd, F_WRLCK) && ofd_lock(kept.fd, F_RDLCK) &&
+                      fstat(kept.fd, &st) == 0 && st.st_nlink > 0 &&
+                      fstatat(folder.fd, fileName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                      named.st_ino == st.st_ino && named.st_dev == st.st_dev &&
+                      S_ISREG(st.st_mode) && st.st_uid == folder.uid && st.st_size > 0;
     if (!held) {
         drop(kept);
         return false;
+    }
+    if (st.st_size != static_cast<off_t>(kept.size)) {
+        unmap_window(kept.window, kept.size);
+        kept.window = nullptr;
+        kept.size = static_cast<size_t>(st.st_size);
     }
     out = kept;
     return true;
@@ -556,7 +564,7 @@ Spare ObjectsFolder::take_spare(size_t size) {
     adopt_after_fork();
     auto it = std::find_if(spares.rbegin(), spares.rend(),
                            [size](const Spare& spare) { return spare.size == size; });
-    if (it == spares.rend() && spares.size() >= kMaxSpares) {
+    if (it == spares.rend()) {
         it = spares.rbegin();
     }
     if (it == spares.rend()) {

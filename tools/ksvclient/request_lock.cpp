@@ -3,7 +3,8 @@
 // kernel lets go of a lock whose process has ended. A thread keeps its
 // descriptor between requests (the lock itself it lets go of) while the
 // path still names that file, so that a turn costs a look at the path, the
-// lock and its release.
+// lock and its release. Threads take the lock in the order they asked for it
+// (request_queue.h).
 #include "tools/ksvclient/request_lock.h"
 
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "platform/base/paths.h"
+#include "tools/ksvclient/request_queue.h"
 
 namespace ksvclient {
 namespace {
@@ -31,10 +33,11 @@ struct Hold {
             if (depth > 0 && owner == getpid()) {
                 flock(fd, LOCK_UN);
             }
-            ::close(fd);
+            ::close(fd);  // lets go of its place in the line too
         }
         fd = -1;
         depth = 0;
+        place = -1;
         path.clear();
     }
     // The descriptor of the lock file at `lockPath`, opened when this
@@ -60,6 +63,7 @@ struct Hold {
     }
     int fd = -1;
     unsigned depth = 0;
+    long place = -1;  // in the line, while the lock is held
     pid_t owner = 0;
     std::string path;
     dev_t device = 0;
@@ -86,6 +90,7 @@ bool begin_request() {
     if (folder.empty() || !h.open(folder + kLockFile)) {
         return false;
     }
+    h.place = join_queue(h.fd);
     while (flock(h.fd, LOCK_EX) != 0) {
         if (errno != EINTR) {
             h.close();
@@ -96,10 +101,13 @@ bool begin_request() {
     return true;
 }
 
+// The lock goes first, so that the next in the line finds it free.
 void end_request() {
     Hold& h = hold();
     if (h.depth > 0 && --h.depth == 0) {
         flock(h.fd, LOCK_UN);
+        leave_queue(h.fd, h.place);
+        h.place = -1;
     }
 }
 

@@ -222,4 +222,42 @@ TEST(KsvclientRequestLock, ALockFileMadeAnewIsTheOneLocked) {
     EXPECT_TRUE(waited) << "the request went ahead of the holder of the new file";
 }
 
+// A thread that lets go and asks again at once queues behind the thread
+// already waiting, rather than taking the lock back from it.
+TEST(KsvclientRequestLock, AskingAgainAtOnceQueuesBehindTheWaiting) {
+    PrivateRuntime runtime;
+    ASSERT_EQ(KsvBeginRequest(), 1);
+    Waiter waiter;
+    ASSERT_TRUE(AwaitLockWaiters(RequestLockPath(runtime.root()), 1));
+    KsvEndRequest();
+    ASSERT_EQ(KsvBeginRequest(), 1);
+    EXPECT_TRUE(waiter.got()) << "the lock was taken back ahead of the waiting thread";
+    KsvEndRequest();
+}
+
+// A waiting process killed in the line lets the one behind it on to the
+// lock, which still waits for its holder.
+TEST(KsvclientRequestLock, AWaiterKilledInTheLineLetsTheNextWaitForTheHolder) {
+    PrivateRuntime runtime;
+    const std::string path = RequestLockPath(runtime.root());
+    Holder holder;
+    ASSERT_TRUE(holder.held());
+    const pid_t queued = fork();
+    if (queued == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        KsvBeginRequest();
+        _exit(0);
+    }
+    ASSERT_TRUE(AwaitLockWaiters(path, 1));
+    Waiter next;
+    ASSERT_TRUE(AwaitLockWaiters(path, 2));
+    kill(queued, SIGKILL);
+    waitpid(queued, nullptr, 0);
+    ASSERT_TRUE(AwaitLockWaiters(path, 1));
+    EXPECT_FALSE(next.got()) << "the next went ahead of the holder";
+    holder.order('e');
+    next.join();
+    EXPECT_TRUE(next.got());
+}
+
 }  // namespace

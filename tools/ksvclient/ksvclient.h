@@ -93,9 +93,10 @@ DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds);
  * the same time would meet in each other's mappings. KsvBeginRequest waits
  * until no other client thread of this user is between its own
  * KsvBeginRequest and KsvEndRequest and then holds every other one off
- * until KsvEndRequest; a process that ends lets go. Calls nest within a
- * thread. The service takes no part: the lock is the clients' own, a file
- * in the runtime folder. 1 once held, 0 when the lock cannot be had. */
+ * until KsvEndRequest; a process that ends lets go. Waiting threads get
+ * it in the order they asked for it. Calls nest within a thread. The
+ * service takes no part: the lock is the clients' own, a file in the
+ * runtime folder. 1 once held, 0 when the lock cannot be had. */
 BOOL KsvBeginRequest(void);
 void KsvEndRequest(void);
 

@@ -1,6 +1,7 @@
-// Request round trips to a real ksvmgr (getportinfo and geterror, mappings
-// included; geterror with a kept mapping and seterror, which has none, to
-// show the service's and the message layer's own shares) against a plain
+// Request round trips to a real ksvmgr (getportinfo, geterror and
+// getprninfo of a watched simulated printer, mappings included; geterror
+// with a kept mapping and seterror, which has none, to show the service's
+// and the message layer's own shares) against a plain
 // Unix-socket echo of the same message size, with 1 and 16 concurrent
 // clients, and against the number of client processes from 1 to 64.
 // Counters: median and 99th percentile in µs.
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,8 +35,9 @@ using Clock = std::chrono::steady_clock;
 constexpr size_t kRequestBytes = 16;  // one window message on the wire
 constexpr size_t kReplyBytes = 4;     // its result
 
-// A private service for the whole run. Its runtime folder is on tmpfs, as
-// a session's XDG_RUNTIME_DIR is.
+// A private service for the whole run, with LPT1 a simulated printer that
+// the service watches, so that getprninfo answers with a whole status. Its
+// runtime folder is on tmpfs, as a session's XDG_RUNTIME_DIR is.
 struct Service {
     Service() {
         char base[] = "/dev/shm/ksvbenchXXXXXX";
@@ -43,27 +46,55 @@ struct Service {
         std::filesystem::create_directories(root + "/drive_c/WINDOWS");
         setenv("XDG_RUNTIME_DIR", (root + "/run").c_str(), 1);
         setenv("KSVMGR_DRIVE_C", (root + "/drive_c").c_str(), 1);
-        std::string exe = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
-        std::string ksvmgr = exe + "/../bin/ksvmgr";
-        pid = fork();
-        if (pid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            execl(ksvmgr.c_str(), ksvmgr.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
+        const std::string socket = root + "/lpt1.sock";
+        std::ofstream(root + "/drive_c/WINDOWS/WIN.INI", std::ios::binary)
+            << "[lptbidi]\r\nLPT1=sim:" << socket << "\r\n";
+        const std::string bin =
+            std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/../bin/";
+        printer = spawn({bin + "printersim", "--lpt-socket", socket});
+        for (int i = 0; i < 200 && !std::filesystem::exists(socket); ++i) {
+            usleep(10000);
         }
+        pid = spawn({bin + "ksvmgr"});
         for (int i = 0; i < 5000 && (hwnd = ksvctl::FindService()) == 0; ++i) {
             usleep(1000);
         }
+        if (hwnd != 0 && ksvctl::OpenPort(hwnd, "LPT1", lpt1) == 1 &&
+            ksvctl::SetWatch(hwnd, lpt1, kWatchMs) == 1) {
+            std::vector<uint8_t> record;
+            for (int i = 0; i < 500 && ksvctl::GetPrnInfo(hwnd, lpt1, record) != 1; ++i) {
+                usleep(10000);
+            }
+        }
     }
     ~Service() {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
+        for (const pid_t p : {pid, printer}) {
+            kill(p, SIGKILL);
+            waitpid(p, nullptr, 0);
+        }
         std::error_code ignored;
         std::filesystem::remove_all(root, ignored);
     }
+    static pid_t spawn(const std::vector<std::string>& args) {
+        const pid_t child = fork();
+        if (child == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            std::vector<char*> argv;
+            for (const std::string& a : args) {
+                argv.push_back(const_cast<char*>(a.c_str()));
+            }
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        return child;
+    }
+    static constexpr uint32_t kWatchMs = 1000;
     std::string root;
     pid_t pid = -1;
+    pid_t printer = -1;
     HWND hwnd = 0;
+    uint32_t lpt1 = 0;  // the open port's handle
 };
 
 Service& service() {
@@ -176,6 +207,16 @@ void BM_GetError(benchmark::State& state) {
     });
 }
 
+void BM_GetPrnInfo(benchmark::State& state) {
+    const Service& s = service();
+    std::vector<uint8_t> record;
+    measure(state, [&] {
+        if (ksvctl::GetPrnInfo(s.hwnd, s.lpt1, record) != 1) {
+            state.SkipWithError("getprninfo failed");
+        }
+    });
+}
+
 // The same request with the client's mapping made once: what the service
 // itself adds to the exchange.
 void BM_GetErrorKeptMapping(benchmark::State& state) {
@@ -248,6 +289,14 @@ void BM_GetPortInfoProcesses(benchmark::State& state) {
     measure_processes(state, [hwnd] {
         std::vector<uint8_t> context;
         return ksvctl::GetPortInfo(hwnd, 0, context) == 1;
+    });
+}
+
+void BM_GetPrnInfoProcesses(benchmark::State& state) {
+    const Service& s = service();
+    measure_processes(state, [&s] {
+        std::vector<uint8_t> record;
+        return ksvctl::GetPrnInfo(s.hwnd, s.lpt1, record) == 1;
     });
 }
 
@@ -334,11 +383,13 @@ void BM_UnixSocketEcho(benchmark::State& state) {
 BENCHMARK(BM_UnixSocketEcho)->Threads(1)->Threads(16)->UseRealTime();
 BENCHMARK(BM_GetError)->Threads(1)->Threads(16)->UseRealTime();
 BENCHMARK(BM_GetPortInfo)->Threads(1)->Threads(16)->UseRealTime();
+BENCHMARK(BM_GetPrnInfo)->Threads(1)->Threads(16)->UseRealTime();
 BENCHMARK(BM_GetErrorKeptMapping)->Threads(1)->Threads(16)->UseRealTime();
 BENCHMARK(BM_SetError)->Threads(1)->Threads(16)->UseRealTime();
 BENCHMARK(BM_UnixSocketEchoProcesses)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_GetErrorProcesses)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_GetPortInfoProcesses)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_GetPrnInfoProcesses)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_UnixSocketEchoClients)->RangeMultiplier(2)->Range(1, 64)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_GetErrorClients)->RangeMultiplier(2)->Range(1, 64)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_GetPortInfoClients)->RangeMultiplier(2)->Range(1, 64)->Iterations(1)->UseRealTime();

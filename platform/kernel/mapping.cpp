@@ -1,4 +1,7 @@
-// Mappings as shared files; each view is its own mmap of the file.
+// Mappings as shared files. A writable view of a whole object is the
+// object's window while no other view has it (kept with the object, so the
+// same object mapped again costs nothing); every other view is its own mmap
+// of the file.
 #include "platform/kernel/mapping.h"
 
 #include <sys/mman.h>
@@ -28,20 +31,35 @@ struct Mapping : platform::Object {
 };
 
 struct View : platform::Object {
-    View(std::shared_ptr<Mapping> m, void* b, size_t s, size_t l, DWORD p)
+    View(std::shared_ptr<Mapping> m, void* b, size_t s, size_t l, DWORD p, bool w)
         : Object(platform::ObjectKind::View),
           mapping(std::move(m)),
           base(b),
           skip(s),
           length(l),
-          protect(p) {}
-    ~View() override { munmap(base, skip + length); }
+          protect(p),
+          window(w) {}
+    ~View() override {
+        if (window) {
+            mapping->file->return_window();
+        } else {
+            munmap(base, skip + length);
+        }
+    }
     std::shared_ptr<Mapping> mapping;
     void* base;
     size_t skip;  // bytes from the page-aligned start to the view
     size_t length;
     DWORD protect;  // PAGE_READONLY, PAGE_READWRITE or PAGE_WRITECOPY
+    bool window;    // the object's window, given back rather than unmapped
 };
+
+// The object's window for a writable shared view of all of it, else null.
+void* borrow_window(Mapping& mapping, bool write, DWORD access, uint64_t offset, size_t length) {
+    const bool whole = offset == 0 && length == mapping.file->size();
+    return whole && write && (access & FILE_MAP_COPY) == 0 ? mapping.file->borrow_window()
+                                                           : nullptr;
+}
 
 struct Views {
     std::mutex lock;
@@ -119,8 +137,12 @@ LPVOID MapViewOfFile(HANDLE handle, DWORD access, DWORD offsetHigh, DWORD offset
     const size_t skip = static_cast<size_t>(offset) - aligned;
     const int prot = PROT_READ | (write ? PROT_WRITE : 0);
     const int flags = (access & FILE_MAP_COPY) != 0 ? MAP_PRIVATE : MAP_SHARED;
-    void* base =
-        mmap(nullptr, skip + length, prot, flags, mapping->file->fd(), static_cast<off_t>(aligned));
+    void* base = borrow_window(*mapping, write, access, offset, length);
+    const bool window = base != nullptr;
+    if (!window) {
+        base = mmap(nullptr, skip + length, prot, flags, mapping->file->fd(),
+                    static_cast<off_t>(aligned));
+    }
     if (base == MAP_FAILED) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
@@ -128,7 +150,7 @@ LPVOID MapViewOfFile(HANDLE handle, DWORD access, DWORD offsetHigh, DWORD offset
     const DWORD protect = (access & FILE_MAP_COPY) != 0 ? PAGE_WRITECOPY
                           : write                       ? PAGE_READWRITE
                                                         : PAGE_READONLY;
-    auto view = std::make_shared<View>(std::move(mapping), base, skip, length, protect);
+    auto view = std::make_shared<View>(std::move(mapping), base, skip, length, protect, window);
     void* address = static_cast<char*>(base) + skip;
     Views& v = views();
     std::lock_guard guard(v.lock);

@@ -6,19 +6,28 @@
 // already holds share that hold. A small file taken away is renamed to a
 // spare of the process, still write-locked, and becomes the next new object
 // zero-filled; spares of processes that have ended are removed by the next
-// process to use the folder.
+// process to use the folder. A small object mapped whole keeps that mapping
+// (its window) with it: as a spare, and when the process lets go while
+// others still hold the file, in a few kept files (the description unlocked,
+// so the object still goes with its other holders); opening the name again
+// while it still refers to a kept file takes that file up again, window and
+// all, instead of opening and mapping it anew.
 #include "platform/kernel/shared_object.h"
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -29,18 +38,51 @@
 
 namespace platform {
 
+namespace {
+
+// The process id, refreshed in a forked child, so that an open or a close
+// need not ask the kernel.
+std::atomic<pid_t> cachedPid{0};
+
+void refresh_pid() {
+    cachedPid.store(getpid(), std::memory_order_relaxed);
+}
+
+pid_t this_process() {
+    static const bool watched = [] {
+        refresh_pid();
+        return pthread_atfork(nullptr, nullptr, refresh_pid) == 0;
+    }();
+    return watched ? cachedPid.load(std::memory_order_relaxed) : getpid();
+}
+
+}  // namespace
+
 // A file of this process kept for reuse, write-locked, under a name no
-// object can have.
+// object can have, with its window when it had one of this size.
 struct Spare {
     int fd = -1;
     size_t size = 0;
     std::string name;
+    void* window = nullptr;
+};
+
+// A file this process let go of while other processes held it: its open
+// description, holding no lock, and its window, which the next hold of the
+// same file takes up again.
+struct KeptFile {
+    int fd = -1;
+    size_t size = 0;
+    dev_t device = 0;
+    ino_t inode = 0;
+    void* window = nullptr;
 };
 
 // The objects folder of one runtime directory, open for lookups relative to
 // it, the objects of it this process holds, and the process's spares.
 struct ObjectsFolder {
-    ObjectsFolder(int folderFd, uid_t ownerUid) : fd(folderFd), uid(ownerUid), owner(getpid()) {}
+    ObjectsFolder(int folderFd, uid_t ownerUid)
+        : fd(folderFd), uid(ownerUid), owner(this_process()) {}
     ~ObjectsFolder();
     ObjectsFolder(const ObjectsFolder&) = delete;
     ObjectsFolder& operator=(const ObjectsFolder&) = delete;
@@ -50,11 +92,21 @@ struct ObjectsFolder {
     void forget(const std::string& fileName);
     // Renames a file its last holder lets go of to a spare; false when it
     // is not kept (too large, enough spares, or the rename failed).
-    bool keep_spare(int fileFd, size_t size, const std::string& fileName);
-    // A spare, or one with fd -1 when there is none.
-    Spare take_spare();
+    bool keep_spare(int fileFd, size_t size, const std::string& fileName, void* window);
+    // Lets go of the lock of a file others still hold and keeps it with its
+    // window, the oldest kept file going when there are enough; false when
+    // it is not kept.
+    bool keep_unheld(int fileFd, size_t size, void* window);
+    // Takes the kept file of this identity out of the kept ones; fd -1 when
+    // there is none.
+    KeptFile take_kept(dev_t device, ino_t inode);
+    bool keeps_files();
+    // A spare for an object of `size`: the last of that size (its window
+    // still fits), else the last; one with fd -1 when there is none.
+    Spare take_spare(size_t size);
     void return_spare(Spare spare);
-    // Removes and closes the spares: for the end of the process.
+    // Removes and closes the spares and the kept files: for the end of the
+    // process.
     void drop_spares();
 
     const int fd;
@@ -66,17 +118,21 @@ private:
     pid_t owner;
     std::unordered_map<std::string, std::weak_ptr<const HeldObject>> held;
     std::vector<Spare> spares;
+    std::vector<KeptFile> kept;  // the oldest first
     unsigned nextSpare = 0;
 };
 
-// This process's hold on an object: its open file description and lock.
+// This process's hold on an object: its open file description and lock,
+// and its window once a view has asked for it.
 struct HeldObject {
     HeldObject(int objectFd, size_t objectSize, std::shared_ptr<ObjectsFolder> objectFolder,
-               std::string objectFileName)
+               std::string objectFileName, void* objectWindow)
         : fd(objectFd),
           size(objectSize),
           folder(std::move(objectFolder)),
-          fileName(std::move(objectFileName)) {}
+          fileName(std::move(objectFileName)),
+          holder(this_process()),
+          window(objectWindow) {}
     ~HeldObject();
     HeldObject(const HeldObject&) = delete;
     HeldObject& operator=(const HeldObject&) = delete;
@@ -84,6 +140,10 @@ struct HeldObject {
     const size_t size;
     const std::shared_ptr<ObjectsFolder> folder;  // null for an unnamed object
     const std::string fileName;
+    const pid_t holder;  // a forked child's copy lets go without keeping
+    mutable std::mutex windowLock;
+    mutable void* window;
+    mutable bool windowLent = false;
 };
 
 namespace {
@@ -91,8 +151,10 @@ namespace {
 constexpr size_t kMaxEncodedName = 200;
 // Each round of an open either finds the object, finds it missing, or
 // clears away a file that was going or gone; the rounds cover races with
-// several such files in a row.
-constexpr int kOpenRounds = 8;
+// several such files in a row, and a creator that finds the name taken and
+// then gone again while others make and let go of it as fast as a kept
+// window lets them.
+constexpr int kOpenRounds = 64;
 // Looks at a file that another process holds write-locked for a moment;
 // about 40 ms at the most.
 constexpr int kBusyRounds = 2000;
@@ -102,6 +164,10 @@ constexpr size_t kMaxSpares = 4;
 constexpr size_t kMaxSpareBytes = 64 * 1024;
 constexpr char kSparePrefix[] = "spare.";
 alignas(64) constexpr char kZeros[kMaxSpareBytes] = {};
+// Kept files cover the service's requests from several clients, each its
+// own file, while binding few descriptors and little memory (the objects
+// are no larger than spares).
+constexpr size_t kMaxKeptFiles = 16;
 
 // The folder of the current runtime directory, kept for the process (looked
 // up again when the runtime directory changes).
@@ -219,6 +285,17 @@ std::shared_ptr<ObjectsFolder> objects_folder() {
     return n.folder;
 }
 
+void unmap_window(void* window, size_t size) {
+    if (window != nullptr) {
+        munmap(window, size);
+    }
+}
+
+void drop(const KeptFile& file) {
+    ::close(file.fd);
+    unmap_window(file.window, file.size);
+}
+
 enum class Step { Done, Missing, Busy, Again, Denied };
 
 // The file under the name, held. A write lock taken at once means nobody
@@ -281,15 +358,22 @@ Step open_existing(const ObjectsFolder& folder, const std::string& fileName, int
 // openers look again; an opener that looked before the lock was taken has cleared
 // the file away, and the creator then starts again.
 // A spare made into the new object: zero-filled at its size and given the
-// name while it stays held. Missing when the name was taken meanwhile.
-Step revive(ObjectsFolder& folder, Spare spare, const std::string& fileName, size_t size,
-            int& out) {
+// name while it stays held, with its window when it keeps its size.
+// Missing when the name was taken meanwhile.
+Step revive(ObjectsFolder& folder, Spare spare, const std::string& fileName, size_t size, int& out,
+            void*& window) {
     const auto length = static_cast<ssize_t>(size);
+    if (spare.size != size) {
+        unmap_window(spare.window, spare.size);
+        spare.window = nullptr;
+    }
+    spare.size = size;
     if (size <= kMaxSpareBytes && ftruncate(spare.fd, static_cast<off_t>(size)) == 0 &&
         pwrite(spare.fd, kZeros, size, 0) == length && ofd_lock(spare.fd, F_RDLCK)) {
         if (renameat2(folder.fd, spare.name.c_str(), folder.fd, fileName.c_str(),
                       RENAME_NOREPLACE) == 0) {
             out = spare.fd;
+            window = spare.window;
             return Step::Done;
         }
         if (errno == EEXIST && ofd_lock(spare.fd, F_WRLCK)) {
@@ -299,14 +383,16 @@ Step revive(ObjectsFolder& folder, Spare spare, const std::string& fileName, siz
     }
     unlinkat(folder.fd, spare.name.c_str(), 0);
     ::close(spare.fd);
+    unmap_window(spare.window, spare.size);
     return Step::Denied;
 }
 
-Step create_exclusive(ObjectsFolder& folder, const std::string& fileName, size_t size, int& out) {
+Step create_exclusive(ObjectsFolder& folder, const std::string& fileName, size_t size, int& out,
+                      void*& window) {
     if (size <= kMaxSpareBytes) {
-        Spare spare = folder.take_spare();
+        Spare spare = folder.take_spare(size);
         if (spare.fd >= 0) {
-            Step revived = revive(folder, std::move(spare), fileName, size, out);
+            Step revived = revive(folder, std::move(spare), fileName, size, out, window);
             if (revived != Step::Denied) {
                 return revived;
             }
@@ -331,25 +417,69 @@ Step create_exclusive(ObjectsFolder& folder, const std::string& fileName, size_t
     return Step::Done;
 }
 
+// The object under the name held again through the kept file the name
+// refers to, found as open_existing would find it: held by others, neither
+// being made nor taken away, and still under the name; resized since, it is
+// held at its new size and its window goes. Otherwise the kept file is let
+// go (never leaving the object it refers to unheld under the name) and the
+// caller opens the name anew.
+bool take_up_kept(ObjectsFolder& folder, const std::string& fileName, KeptFile& out) {
+    struct stat named {};
+    if (!folder.keeps_files() ||
+        fstatat(folder.fd, fileName.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
+        return false;
+    }
+    KeptFile kept = folder.take_kept(named.st_dev, named.st_ino);
+    if (kept.fd < 0) {
+        return false;
+    }
+    struct stat st {};
+    const bool held = !ofd_lock(kept.fd, F_WRLCK) && ofd_lock(kept.fd, F_RDLCK) &&
+                      fstat(kept.fd, &st) == 0 && st.st_nlink > 0 &&
+                      fstatat(folder.fd, fileName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                      named.st_ino == st.st_ino && named.st_dev == st.st_dev &&
+                      S_ISREG(st.st_mode) && st.st_uid == folder.uid && st.st_size > 0;
+    if (!held) {
+        drop(kept);
+        return false;
+    }
+    if (st.st_size != static_cast<off_t>(kept.size)) {
+        unmap_window(kept.window, kept.size);
+        kept.window = nullptr;
+        kept.size = static_cast<size_t>(st.st_size);
+    }
+    out = kept;
+    return true;
+}
+
 }  // namespace
 
 void ObjectsFolder::drop_spares() {
     std::lock_guard guard(lock);
     for (const Spare& spare : spares) {
-        if (owner == getpid()) {
+        if (owner == this_process()) {
             unlinkat(fd, spare.name.c_str(), 0);
         }
         ::close(spare.fd);
+        unmap_window(spare.window, spare.size);
     }
     spares.clear();
+    for (const KeptFile& file : kept) {
+        drop(file);
+    }
+    kept.clear();
 }
 
 ObjectsFolder::~ObjectsFolder() {
     for (const Spare& spare : spares) {
-        if (owner == getpid()) {
+        if (owner == this_process()) {
             unlinkat(fd, spare.name.c_str(), 0);
         }
         ::close(spare.fd);
+        unmap_window(spare.window, spare.size);
+    }
+    for (const KeptFile& file : kept) {
+        drop(file);
     }
     ::close(fd);
 }
@@ -357,15 +487,20 @@ ObjectsFolder::~ObjectsFolder() {
 // A forked child must make holds and spares of its own: it shares the
 // parent's descriptions, and with them the parent's locks.
 void ObjectsFolder::adopt_after_fork() {
-    if (owner == getpid()) {
+    if (owner == this_process()) {
         return;
     }
     held.clear();
     for (const Spare& spare : spares) {
         ::close(spare.fd);
+        unmap_window(spare.window, spare.size);
     }
     spares.clear();
-    owner = getpid();
+    for (const KeptFile& file : kept) {
+        drop(file);
+    }
+    kept.clear();
+    owner = this_process();
 }
 
 std::shared_ptr<const HeldObject> ObjectsFolder::find(const std::string& fileName) {
@@ -392,7 +527,7 @@ void ObjectsFolder::forget(const std::string& fileName) {
     }
 }
 
-bool ObjectsFolder::keep_spare(int fileFd, size_t size, const std::string& fileName) {
+bool ObjectsFolder::keep_spare(int fileFd, size_t size, const std::string& fileName, void* window) {
     std::lock_guard guard(lock);
     adopt_after_fork();
     if (size > kMaxSpareBytes || spares.size() >= kMaxSpares) {
@@ -402,18 +537,64 @@ bool ObjectsFolder::keep_spare(int fileFd, size_t size, const std::string& fileN
     if (renameat2(fd, fileName.c_str(), fd, name.c_str(), RENAME_NOREPLACE) != 0) {
         return false;
     }
-    spares.push_back({fileFd, size, std::move(name)});
+    spares.push_back({fileFd, size, std::move(name), window});
     return true;
 }
 
-Spare ObjectsFolder::take_spare() {
+bool ObjectsFolder::keep_unheld(int fileFd, size_t size, void* window) {
+    struct stat st {};
+    if (fstat(fileFd, &st) != 0 || !ofd_lock(fileFd, F_UNLCK)) {
+        return false;
+    }
     std::lock_guard guard(lock);
     adopt_after_fork();
-    if (spares.empty()) {
+    const auto same = [&](const KeptFile& file) {
+        return file.device == st.st_dev && file.inode == st.st_ino;
+    };
+    for (auto it = kept.begin(); it != kept.end();) {
+        if (same(*it) || kept.size() >= kMaxKeptFiles) {
+            drop(*it);
+            it = kept.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    kept.push_back({fileFd, size, st.st_dev, st.st_ino, window});
+    return true;
+}
+
+KeptFile ObjectsFolder::take_kept(dev_t device, ino_t inode) {
+    std::lock_guard guard(lock);
+    adopt_after_fork();
+    for (auto it = kept.begin(); it != kept.end(); ++it) {
+        if (it->device == device && it->inode == inode) {
+            KeptFile file = *it;
+            kept.erase(it);
+            return file;
+        }
+    }
+    return {};
+}
+
+bool ObjectsFolder::keeps_files() {
+    std::lock_guard guard(lock);
+    adopt_after_fork();
+    return !kept.empty();
+}
+
+Spare ObjectsFolder::take_spare(size_t size) {
+    std::lock_guard guard(lock);
+    adopt_after_fork();
+    auto it = std::find_if(spares.rbegin(), spares.rend(),
+                           [size](const Spare& spare) { return spare.size == size; });
+    if (it == spares.rend()) {
+        it = spares.rbegin();
+    }
+    if (it == spares.rend()) {
         return {};
     }
-    Spare spare = std::move(spares.back());
-    spares.pop_back();
+    Spare spare = std::move(*it);
+    spares.erase(std::next(it).base());
     return spare;
 }
 
@@ -430,15 +611,18 @@ HeldObject::~HeldObject() {
     bool kept = false;
     if (folder) {
         if (ofd_lock(fd, F_WRLCK)) {
-            kept = folder->keep_spare(fd, size, fileName);
+            kept = folder->keep_spare(fd, size, fileName, window);
             if (!kept) {
                 unlinkat(folder->fd, fileName.c_str(), 0);
             }
+        } else if (window != nullptr && holder == this_process()) {
+            kept = folder->keep_unheld(fd, size, window);
         }
         folder->forget(fileName);
     }
     if (!kept) {
         ::close(fd);
+        unmap_window(window, size);
     }
 }
 
@@ -446,6 +630,31 @@ SharedFile::SharedFile(std::shared_ptr<const HeldObject> held, bool created)
     : held_(std::move(held)), fd_(held_->fd), size_(held_->size), created_(created) {}
 
 SharedFile::~SharedFile() = default;
+
+void* SharedFile::borrow_window() {
+    const HeldObject& held = *held_;
+    if (!held.folder || held.size > kMaxSpareBytes) {
+        return nullptr;
+    }
+    std::lock_guard guard(held.windowLock);
+    if (held.windowLent) {
+        return nullptr;
+    }
+    if (held.window == nullptr) {
+        void* base = mmap(nullptr, held.size, PROT_READ | PROT_WRITE, MAP_SHARED, held.fd, 0);
+        if (base == MAP_FAILED) {
+            return nullptr;
+        }
+        held.window = base;
+    }
+    held.windowLent = true;
+    return held.window;
+}
+
+void SharedFile::return_window() {
+    std::lock_guard guard(held_->windowLock);
+    held_->windowLent = false;
+}
 
 std::unique_ptr<SharedFile> SharedFile::open(const char* kind, const char* name,
                                              size_t createSize) {
@@ -464,19 +673,24 @@ std::unique_ptr<SharedFile> SharedFile::open(const char* kind, const char* name,
         SetLastError(createSize > 0 ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
         return std::unique_ptr<SharedFile>(new SharedFile(std::move(held), false));
     }
-    auto hold = [&](int fd, size_t size, bool created) {
-        auto held = std::make_shared<const HeldObject>(fd, size, folder, fileName);
+    auto hold = [&](int fd, size_t size, bool created, void* window) {
+        auto held = std::make_shared<const HeldObject>(fd, size, folder, fileName, window);
         folder->remember(fileName, held);
         return std::unique_ptr<SharedFile>(new SharedFile(std::move(held), created));
     };
+    if (KeptFile kept; take_up_kept(*folder, fileName, kept)) {
+        SetLastError(createSize > 0 ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+        return hold(kept.fd, kept.size, false, kept.window);
+    }
     int busyRounds = 0;
     for (int round = 0; round < kOpenRounds; ++round) {
         int fd = -1;
         if (createSize > 0) {
-            Step made = create_exclusive(*folder, fileName, createSize, fd);
+            void* window = nullptr;
+            Step made = create_exclusive(*folder, fileName, createSize, fd, window);
             if (made == Step::Done) {
                 SetLastError(ERROR_SUCCESS);
-                return hold(fd, createSize, true);
+                return hold(fd, createSize, true, window);
             }
             if (made == Step::Denied) {
                 break;
@@ -500,7 +714,7 @@ std::unique_ptr<SharedFile> SharedFile::open(const char* kind, const char* name,
         }
         if (found == Step::Done) {
             SetLastError(createSize > 0 ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
-            return hold(fd, size, false);
+            return hold(fd, size, false, nullptr);
         }
         if (found == Step::Denied || (found == Step::Missing && createSize == 0)) {
             SetLastError(found == Step::Missing ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED);
@@ -521,8 +735,8 @@ std::unique_ptr<SharedFile> SharedFile::anonymous(size_t size) {
         return nullptr;
     }
     SetLastError(ERROR_SUCCESS);
-    return std::unique_ptr<SharedFile>(
-        new SharedFile(std::make_shared<const HeldObject>(fd, size, nullptr, std::string()), true));
+    return std::unique_ptr<SharedFile>(new SharedFile(
+        std::make_shared<const HeldObject>(fd, size, nullptr, std::string(), nullptr), true));
 }
 
 }  // namespace platform

@@ -28,6 +28,14 @@ public:
     size_t size() const { return size_; }
     bool created() const { return created_; }
 
+    // The whole object mapped shared and writable, lent to one view at a
+    // time; null when it is lent already or the object is unnamed or larger
+    // than kept objects are. It is made once and stays with the object (as
+    // its spare, or kept unheld when other processes still hold it), so the
+    // next view of the same file costs no mapping.
+    void* borrow_window();
+    void return_window();
+
     // Opens the object `name` of a kind ("ev", "map"). With createSize > 0 it
     // is created zero-filled at that size when missing. Null with the
     // last-error code on failure (ERROR_FILE_NOT_FOUND when missing).

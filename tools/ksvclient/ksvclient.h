@@ -118,8 +118,9 @@ DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds);
  * KsvBeginRequest and KsvEndRequest and then holds every other one off
  * until KsvEndRequest; a process that ends lets go. Calls nest within a
  * thread. The service takes no part: the lock is the clients' own, a file
- * in the runtime folder (on Windows a named mutex of the session). 1 once
- * held, 0 when the lock cannot be had. */
+ * in the runtime folder whose waiting threads get it in the order they
+ * asked for it (on Windows a named mutex of the session). 1 once held, 0
+ * when the lock cannot be had. */
 BOOL KsvBeginRequest(void);
 void KsvEndRequest(void);
 

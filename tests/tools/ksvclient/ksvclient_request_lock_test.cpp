@@ -165,4 +165,99 @@ TEST(KsvclientRequestLock, AChildForkedInsideARequestWaitsForItsParent) {
     waitpid(child, nullptr, 0);
 }
 
+// A thread keeps its descriptor of the lock file between requests: a child
+// forked then must still lock for itself, not through its copy of it.
+TEST(KsvclientRequestLock, AChildForkedBetweenRequestsWaitsForItsParent) {
+    PrivateRuntime runtime;
+    ASSERT_EQ(KsvBeginRequest(), 1);
+    KsvEndRequest();
+    int go[2];
+    int done[2];
+    ASSERT_EQ(pipe(go), 0);
+    ASSERT_EQ(pipe(done), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        char order = 0;
+        const bool ordered = read(go[0], &order, 1) == 1;
+        const char got = ordered && KsvBeginRequest() == 1 ? 'g' : 'f';
+        KsvEndRequest();
+        _exit(write(done[1], &got, 1) == 1 ? 0 : 1);
+    }
+    close(go[0]);
+    close(done[1]);
+    ASSERT_EQ(KsvBeginRequest(), 1);
+    ASSERT_EQ(write(go[1], "g", 1), 1);
+    ASSERT_TRUE(AwaitLockWaiters(RequestLockPath(runtime.root()), 1));
+    fcntl(done[0], F_SETFL, O_NONBLOCK);
+    char got = 0;
+    EXPECT_EQ(read(done[0], &got, 1), -1) << "the child went ahead of its parent";
+    KsvEndRequest();
+    fcntl(done[0], F_SETFL, 0);
+    EXPECT_EQ(read(done[0], &got, 1), 1);
+    EXPECT_EQ(got, 'g');
+    close(go[1]);
+    close(done[0]);
+    waitpid(child, nullptr, 0);
+}
+
+// A lock file made anew between two requests of a thread is the one the
+// thread's next request waits on.
+TEST(KsvclientRequestLock, ALockFileMadeAnewIsTheOneLocked) {
+    PrivateRuntime runtime;
+    const std::string path = RequestLockPath(runtime.root());
+    ASSERT_EQ(KsvBeginRequest(), 1);
+    KsvEndRequest();
+    ASSERT_EQ(unlink(path.c_str()), 0);
+    Holder holder;
+    ASSERT_TRUE(holder.held());
+    std::atomic<bool> waited{false};
+    std::thread releaser([&] {
+        waited = AwaitLockWaiters(path, 1);
+        holder.order('e');
+    });
+    EXPECT_EQ(KsvBeginRequest(), 1);
+    KsvEndRequest();
+    releaser.join();
+    EXPECT_TRUE(waited) << "the request went ahead of the holder of the new file";
+}
+
+// A thread that lets go and asks again at once queues behind the thread
+// already waiting, rather than taking the lock back from it.
+TEST(KsvclientRequestLock, AskingAgainAtOnceQueuesBehindTheWaiting) {
+    PrivateRuntime runtime;
+    ASSERT_EQ(KsvBeginRequest(), 1);
+    Waiter waiter;
+    ASSERT_TRUE(AwaitLockWaiters(RequestLockPath(runtime.root()), 1));
+    KsvEndRequest();
+    ASSERT_EQ(KsvBeginRequest(), 1);
+    EXPECT_TRUE(waiter.got()) << "the lock was taken back ahead of the waiting thread";
+    KsvEndRequest();
+}
+
+// A waiting process killed in the line lets the one behind it on to the
+// lock, which still waits for its holder.
+TEST(KsvclientRequestLock, AWaiterKilledInTheLineLetsTheNextWaitForTheHolder) {
+    PrivateRuntime runtime;
+    const std::string path = RequestLockPath(runtime.root());
+    Holder holder;
+    ASSERT_TRUE(holder.held());
+    const pid_t queued = fork();
+    if (queued == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        KsvBeginRequest();
+        _exit(0);
+    }
+    ASSERT_TRUE(AwaitLockWaiters(path, 1));
+    Waiter next;
+    ASSERT_TRUE(AwaitLockWaiters(path, 2));
+    kill(queued, SIGKILL);
+    waitpid(queued, nullptr, 0);
+    ASSERT_TRUE(AwaitLockWaiters(path, 1));
+    EXPECT_FALSE(next.got()) << "the next went ahead of the holder";
+    holder.order('e');
+    next.join();
+    EXPECT_TRUE(next.got());
+}
+
 }  // namespace

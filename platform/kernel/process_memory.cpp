@@ -6,6 +6,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include "platform/base/process_id.h"
 #include "platform/kernel/last_error.h"
 
 namespace {
@@ -21,7 +22,7 @@ BOOL copy(HANDLE process, void* far, void* near, SIZE_T size, SIZE_T* done, Copy
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    const pid_t self = getpid();
+    const pid_t self = platform::current_process();
     while (copied < size) {
         iovec local{static_cast<char*>(near) + copied, size - copied};
         iovec remote{static_cast<char*>(far) + copied, size - copied};
@@ -48,7 +49,7 @@ HANDLE GetCurrentProcess() {
 }
 
 DWORD GetCurrentProcessId() {
-    return static_cast<DWORD>(getpid());
+    return static_cast<DWORD>(platform::current_process());
 }
 
 BOOL ReadProcessMemory(HANDLE process, LPCVOID base, LPVOID buffer, SIZE_T size, SIZE_T* done) {

@@ -16,13 +16,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <pthread.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -34,29 +32,10 @@
 #include <vector>
 
 #include "platform/base/paths.h"
+#include "platform/base/process_id.h"
 #include "platform/kernel/last_error.h"
 
 namespace platform {
-
-namespace {
-
-// The process id, refreshed in a forked child, so that an open or a close
-// need not ask the kernel.
-std::atomic<pid_t> cachedPid{0};
-
-void refresh_pid() {
-    cachedPid.store(getpid(), std::memory_order_relaxed);
-}
-
-pid_t this_process() {
-    static const bool watched = [] {
-        refresh_pid();
-        return pthread_atfork(nullptr, nullptr, refresh_pid) == 0;
-    }();
-    return watched ? cachedPid.load(std::memory_order_relaxed) : getpid();
-}
-
-}  // namespace
 
 // A file of this process kept for reuse, write-locked, under a name no
 // object can have, with its window when it had one of this size.
@@ -82,7 +61,7 @@ struct KeptFile {
 // it, the objects of it this process holds, and the process's spares.
 struct ObjectsFolder {
     ObjectsFolder(int folderFd, uid_t ownerUid)
-        : fd(folderFd), uid(ownerUid), owner(this_process()) {}
+        : fd(folderFd), uid(ownerUid), owner(current_process()) {}
     ~ObjectsFolder();
     ObjectsFolder(const ObjectsFolder&) = delete;
     ObjectsFolder& operator=(const ObjectsFolder&) = delete;
@@ -131,7 +110,7 @@ struct HeldObject {
           size(objectSize),
           folder(std::move(objectFolder)),
           fileName(std::move(objectFileName)),
-          holder(this_process()),
+          holder(current_process()),
           window(objectWindow) {}
     ~HeldObject();
     HeldObject(const HeldObject&) = delete;
@@ -457,7 +436,7 @@ bool take_up_kept(ObjectsFolder& folder, const std::string& fileName, KeptFile& 
 void ObjectsFolder::drop_spares() {
     std::lock_guard guard(lock);
     for (const Spare& spare : spares) {
-        if (owner == this_process()) {
+        if (owner == current_process()) {
             unlinkat(fd, spare.name.c_str(), 0);
         }
         ::close(spare.fd);
@@ -472,7 +451,7 @@ void ObjectsFolder::drop_spares() {
 
 ObjectsFolder::~ObjectsFolder() {
     for (const Spare& spare : spares) {
-        if (owner == this_process()) {
+        if (owner == current_process()) {
             unlinkat(fd, spare.name.c_str(), 0);
         }
         ::close(spare.fd);
@@ -487,7 +466,7 @@ ObjectsFolder::~ObjectsFolder() {
 // A forked child must make holds and spares of its own: it shares the
 // parent's descriptions, and with them the parent's locks.
 void ObjectsFolder::adopt_after_fork() {
-    if (owner == this_process()) {
+    if (owner == current_process()) {
         return;
     }
     held.clear();
@@ -500,7 +479,7 @@ void ObjectsFolder::adopt_after_fork() {
         drop(file);
     }
     kept.clear();
-    owner = this_process();
+    owner = current_process();
 }
 
 std::shared_ptr<const HeldObject> ObjectsFolder::find(const std::string& fileName) {
@@ -615,7 +594,7 @@ HeldObject::~HeldObject() {
             if (!kept) {
                 unlinkat(folder->fd, fileName.c_str(), 0);
             }
-        } else if (window != nullptr && holder == this_process()) {
+        } else if (window != nullptr && holder == current_process()) {
             kept = folder->keep_unheld(fd, size, window);
         }
         folder->forget(fileName);

@@ -2,18 +2,17 @@
 #include "platform/user/window.h"
 
 #include <poll.h>
-#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <map>
 #include <vector>
 
 #include "platform/base/faults.h"
+#include "platform/base/process_id.h"
 #include "platform/kernel/last_error.h"
 #include "platform/kernel/strings.h"
 #include "platform/user/connections.h"
@@ -55,22 +54,6 @@ void withdraw_at_exit() {
             withdraw(w->publication);
         }
     }
-}
-
-// The process id, refreshed in a forked child, so that a request need not
-// ask the kernel.
-std::atomic<pid_t> cachedPid{0};
-
-void refresh_pid() {
-    cachedPid.store(getpid(), std::memory_order_relaxed);
-}
-
-pid_t this_process() {
-    static const bool watched = [] {
-        refresh_pid();
-        return pthread_atfork(nullptr, nullptr, refresh_pid) == 0;
-    }();
-    return watched ? cachedPid.load(std::memory_order_relaxed) : getpid();
 }
 
 // Waits in poll rather than in recv: the owner reading the request wakes
@@ -128,7 +111,7 @@ LRESULT call_window(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 RemoteWindow::RemoteWindow(Identity id)
-    : WindowObject(true), identity(std::move(id)), owner(this_process()) {}
+    : WindowObject(true), identity(std::move(id)), owner(current_process()) {}
 
 RemoteWindow::~RemoteWindow() {
     for (int fd : idle) {
@@ -139,12 +122,12 @@ RemoteWindow::~RemoteWindow() {
 int RemoteWindow::pooled_connection() {
     std::lock_guard guard(lock);
     // A child process must not talk over its parent's connections.
-    if (owner != this_process()) {
+    if (owner != current_process()) {
         for (int inherited : idle) {
             close(inherited);
         }
         idle.clear();
-        owner = this_process();
+        owner = current_process();
     }
     while (!idle.empty()) {
         int fd = idle.back();

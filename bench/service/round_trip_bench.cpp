@@ -10,7 +10,6 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/mman.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -26,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/service/spawn.h"
 #include "tools/ksvctl/client.h"
 
 namespace {
@@ -51,11 +51,11 @@ struct Service {
             << "[lptbidi]\r\nLPT1=sim:" << socket << "\r\n";
         const std::string bin =
             std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/../bin/";
-        printer = spawn({bin + "printersim", "--lpt-socket", socket});
+        printer = SpawnProgram({bin + "printersim", "--lpt-socket", socket});
         for (int i = 0; i < 200 && !std::filesystem::exists(socket); ++i) {
             usleep(10000);
         }
-        pid = spawn({bin + "ksvmgr"});
+        pid = SpawnProgram({bin + "ksvmgr"});
         for (int i = 0; i < 5000 && (hwnd = ksvctl::FindService()) == 0; ++i) {
             usleep(1000);
         }
@@ -74,20 +74,6 @@ struct Service {
         }
         std::error_code ignored;
         std::filesystem::remove_all(root, ignored);
-    }
-    static pid_t spawn(const std::vector<std::string>& args) {
-        const pid_t child = fork();
-        if (child == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            std::vector<char*> argv;
-            for (const std::string& a : args) {
-                argv.push_back(const_cast<char*>(a.c_str()));
-            }
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        return child;
     }
     static constexpr uint32_t kWatchMs = 1000;
     std::string root;

@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/service/spawn.h"
 #include "tools/ksvctl/client.h"
 
 namespace {
@@ -32,21 +32,6 @@ constexpr auto kWindow = std::chrono::milliseconds(3000);
 
 std::string bin_dir() {
     return fs::read_symlink("/proc/self/exe").parent_path().string() + "/../bin/";
-}
-
-pid_t spawn(const std::vector<std::string>& args) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        std::vector<char*> argv;
-        for (const std::string& a : args) {
-            argv.push_back(const_cast<char*>(a.c_str()));
-        }
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    return pid;
 }
 
 void stop(pid_t pid) {
@@ -72,7 +57,7 @@ struct Printers {
             ini << "LPT" << i << "=sim:" << socket << "\r\n";
             addresses.push_back("127." + std::to_string(net) + "." + std::to_string(subnet) + "." +
                                 std::to_string(i));
-            pids.push_back(spawn(
+            pids.push_back(SpawnProgram(
                 {bin_dir() + "printersim", "--lpt-socket", socket, "--udp", addresses.back()}));
         }
         ini.close();
@@ -143,7 +128,7 @@ void measure(benchmark::State& state, bool network, int ports, uint32_t interval
     const std::string run = p.root + "/run" + std::to_string(++services);
     fs::create_directories(run);
     setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
-    const pid_t pid = spawn({bin_dir() + "ksvmgr"});
+    const pid_t pid = SpawnProgram({bin_dir() + "ksvmgr"});
     HWND hwnd = 0;
     for (int i = 0; i < 5000 && (hwnd = ksvctl::FindService()) == 0; ++i) {
         usleep(1000);

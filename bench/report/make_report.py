@@ -278,13 +278,13 @@ def round_trips(report, runs):
     rows = []
     for threads in (1, 16):
         echo = find("BM_UnixSocketEcho", threads) or {}
-        for req in ("BM_GetError", "BM_GetPortInfo", "BM_GetErrorKeptMapping", "BM_SetError"):
+        for req in ("BM_GetError", "BM_GetPortInfo", "BM_GetPrnInfo", "BM_GetErrorKeptMapping", "BM_SetError"):
             b = find(req, threads) or {}
             rows.append([f"{req[3:]}, {threads} threads", fmt(b.get("p50_us"), 1), fmt(echo.get("p50_us"), 1),
                          ratio(b.get("p50_us"), echo.get("p50_us")), fmt(b.get("p99_us"), 1),
                          fmt(echo.get("p99_us"), 1), ratio(b.get("p99_us"), echo.get("p99_us"))])
     echo = find("BM_UnixSocketEchoProcesses") or {}
-    for req in ("BM_GetErrorProcesses", "BM_GetPortInfoProcesses"):
+    for req in ("BM_GetErrorProcesses", "BM_GetPortInfoProcesses", "BM_GetPrnInfoProcesses"):
         b = find(req) or {}
         rows.append([f"{req[3:]}, 16 processes", fmt(b.get("p50_us"), 1), fmt(echo.get("p50_us"), 1),
                      ratio(b.get("p50_us"), echo.get("p50_us")), fmt(b.get("p99_us"), 1),

@@ -146,10 +146,11 @@ int query(int argc, char** argv) {
             std::printf("poll %ld: information read %s after %d call(s)\n", poll,
                         AnswerName(answer), calls);
             failures += answer != kParallelReadOk;
-            ParallelMakerCopy(channel, record.maker, sizeof record.maker);
-            if (ParallelModelRead(channel, record.modelName, sizeof record.modelName,
+            const ParallelConversation& talk = ParallelCurrent(channel);
+            ParallelMakerCopy(talk, record.maker, sizeof record.maker);
+            if (ParallelModelRead(talk, record.modelName, sizeof record.modelName,
                                   record.modelClass) != 0) {
-                ParallelDescriptionRead(channel, record.description, sizeof record.description);
+                ParallelDescriptionRead(talk, record.description, sizeof record.description);
             }
         }
         Print(record);

@@ -29,9 +29,10 @@ int read_until_done(Read read, bool& gaveUp) {
 }
 
 void copy_printer_identity(const ParallelChannel& channel, PrinterStatus& record) {
-    ParallelMakerCopy(channel, record.maker, sizeof record.maker);
-    if (ParallelModelRead(channel, record.modelName, sizeof record.modelName, record.modelClass)) {
-        ParallelDescriptionRead(channel, record.description, sizeof record.description);
+    const ParallelConversation& talk = ParallelCurrent(channel);
+    ParallelMakerCopy(talk, record.maker, sizeof record.maker);
+    if (ParallelModelRead(talk, record.modelName, sizeof record.modelName, record.modelClass)) {
+        ParallelDescriptionRead(talk, record.description, sizeof record.description);
     }
 }
 

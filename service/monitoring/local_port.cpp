@@ -42,11 +42,15 @@ void tick(PortTable& table, PortContext& context) {
 
 // From the channel's last reply: the model name and class, and the
 // description when the model is known.
+// From what this port's own printer has told the channel; a port the
+// channel has heard nothing from keeps what its record holds.
 void refresh_model(PortContext& context) {
     PrinterStatus& record = context.printerStatus;
-    const ParallelChannel& channel = ServiceParallelChannel();
-    if (ParallelModelRead(channel, record.modelName, sizeof record.modelName, record.modelClass)) {
-        ParallelDescriptionRead(channel, record.description, sizeof record.description);
+    const ParallelConversation* talk =
+        ParallelConversationFor(ServiceParallelChannel(), context.portName);
+    if (talk != nullptr &&
+        ParallelModelRead(*talk, record.modelName, sizeof record.modelName, record.modelClass)) {
+        ParallelDescriptionRead(*talk, record.description, sizeof record.description);
     }
 }
 

@@ -279,25 +279,33 @@ int ParallelInfoRead(ParallelChannel& channel, PrinterStatus& port) {
     return answer;
 }
 
-int ParallelMakerCopy(const ParallelChannel& channel, char* destination, size_t size) {
-    CopyText(destination, size, ParallelCurrent(channel).info.maker,
-             sizeof ParallelCurrent(channel).info.maker);
+const ParallelConversation* ParallelConversationFor(const ParallelChannel& channel,
+                                                    const char* portName) {
+    for (const ParallelConversation& talk : channel.conversations) {
+        if (talk.portName[0] != '\0' &&
+            std::strncmp(talk.portName, portName, sizeof talk.portName) == 0) {
+            return &talk;
+        }
+    }
+    return nullptr;
+}
+
+int ParallelMakerCopy(const ParallelConversation& talk, char* destination, size_t size) {
+    CopyText(destination, size, talk.info.maker, sizeof talk.info.maker);
     return 1;
 }
 
-int ParallelModelRead(const ParallelChannel& channel, char* destination, size_t size,
+int ParallelModelRead(const ParallelConversation& talk, char* destination, size_t size,
                       uint8_t& modelClass) {
-    CopyText(destination, size, ParallelCurrent(channel).info.modelName,
-             sizeof ParallelCurrent(channel).info.modelName);
+    CopyText(destination, size, talk.info.modelName, sizeof talk.info.modelName);
     PrinterStatus probe{};
-    std::memcpy(probe.modelName, ParallelCurrent(channel).info.modelName, sizeof probe.modelName);
+    std::memcpy(probe.modelName, talk.info.modelName, sizeof probe.modelName);
     SetSpecialModelClass(probe);
     modelClass = probe.modelClass;
     return modelClass != 255 ? 1 : 0;
 }
 
-int ParallelDescriptionRead(const ParallelChannel& channel, char* destination, size_t size) {
-    CopyText(destination, size, ParallelCurrent(channel).info.description,
-             sizeof ParallelCurrent(channel).info.description);
+int ParallelDescriptionRead(const ParallelConversation& talk, char* destination, size_t size) {
+    CopyText(destination, size, talk.info.description, sizeof talk.info.description);
     return 1;
 }

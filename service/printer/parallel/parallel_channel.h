@@ -84,13 +84,19 @@ int ParallelStatusRead(ParallelChannel& channel, PrinterStatus& port, uint32_t f
 // Information read (sends the query command) into the port's record.
 int ParallelInfoRead(ParallelChannel& channel, PrinterStatus& port);
 
-// Copies the printer's maker text (at most size - 1 bytes and a NUL); 1.
-int ParallelMakerCopy(const ParallelChannel& channel, char* destination, size_t size);
+// The conversation of a port the channel has been opened for, null when it
+// has none (never opened, or its conversation has gone to another port).
+const ParallelConversation* ParallelConversationFor(const ParallelChannel& channel,
+                                                    const char* portName);
+
+// What one conversation's printer has told: its maker text (at most
+// size - 1 bytes and a NUL); 1.
+int ParallelMakerCopy(const ParallelConversation& talk, char* destination, size_t size);
 
 // Copies the model name and sets modelClass to 120 for the special model,
 // else 255; 1 exactly when the class is not 255.
-int ParallelModelRead(const ParallelChannel& channel, char* destination, size_t size,
+int ParallelModelRead(const ParallelConversation& talk, char* destination, size_t size,
                       uint8_t& modelClass);
 
 // Copies the printer's description; 1.
-int ParallelDescriptionRead(const ParallelChannel& channel, char* destination, size_t size);
+int ParallelDescriptionRead(const ParallelConversation& talk, char* destination, size_t size);

@@ -55,4 +55,49 @@ TEST(KsvmgrParallelPorts, SlowPrinterLeavesNoBytesForTheOtherPort) {
     EXPECT_TRUE(service.ended(code));
 }
 
+// getmodel answers from the asked port's own printer, not from the port the
+// channel polled last.
+TEST(KsvmgrParallelPorts, EachPortsModelIsItsOwnPrinters) {
+    SimPrinter first;
+    SimPrinter second;
+    ServiceProcess service(
+        "[lptbidi]\r\nLPT1=sim:" + first.socket() + "\r\nLPT2=sim:" + second.socket() + "\r\n",
+        true);
+    ASSERT_NE(service.hwnd, 0u);
+    ASSERT_TRUE(first.Start("lpt.status 17\nlpt.mdl FIRST MODEL\n"));
+    ASSERT_TRUE(second.Start("lpt.status 18\nlpt.mdl SECOND MODEL\n"));
+    ASSERT_EQ(AddPort(service.hwnd, "LPT2"), 1);
+    const char* const names[] = {"LPT1", "LPT2"};
+    const uint32_t statuses[] = {17, 18};
+    const char* const models[] = {"FIRST MODEL", "SECOND MODEL"};
+    uint32_t handles[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(OpenPort(service.hwnd, names[i], handles[i]), 1);
+        ASSERT_EQ(SetWatch(service.hwnd, handles[i] & 0xFFFF, 200), 1);
+    }
+    for (int i = 0; i < 2; ++i) {
+        PrinterStatus record{};
+        const uint32_t wanted = statuses[i];
+        ASSERT_TRUE(PrnInfoUntil(
+            service.hwnd, handles[i] & 0xFFFF,
+            [wanted](const PrinterStatus& p) { return p.status == wanted; }, milliseconds(5000),
+            record))
+            << names[i];
+    }
+    // No more polls: one port is the channel's last, and the other is not.
+    for (const uint32_t handle : handles) {
+        ASSERT_EQ(SetWatch(service.hwnd, handle & 0xFFFF, 0), 1);
+    }
+    for (int i = 0; i < 2; ++i) {
+        std::vector<uint8_t> bytes;
+        ASSERT_EQ(GetModel(service.hwnd, handles[i] & 0xFFFF, bytes), 1) << names[i];
+        EXPECT_STREQ(reinterpret_cast<const char*>(bytes.data()) + 852, models[i]) << names[i];
+    }
+    for (const uint32_t handle : handles) {
+        EXPECT_EQ(ClosePort(service.hwnd, handle), 1);
+    }
+    int code = -1;
+    EXPECT_TRUE(service.ended(code));
+}
+
 }  // namespace

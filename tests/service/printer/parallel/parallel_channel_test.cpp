@@ -83,15 +83,16 @@ TEST_F(ChannelTest, StatusReadWithDeviceIdAndModel) {
     EXPECT_EQ(ParallelCurrent(*channel_).info.emulationCount, 3u);
 
     char maker[16];
-    EXPECT_EQ(ParallelMakerCopy(*channel_, maker, sizeof maker), 1);
+    EXPECT_EQ(ParallelMakerCopy(ParallelCurrent(*channel_), maker, sizeof maker), 1);
     EXPECT_STREQ(maker, "TAVRO");
     char model[256];
     uint8_t modelClass = 0;
-    EXPECT_EQ(ParallelModelRead(*channel_, model, sizeof model, modelClass),
+    EXPECT_EQ(ParallelModelRead(ParallelCurrent(*channel_), model, sizeof model, modelClass),
               special.empty() ? 0 : 1);
     EXPECT_EQ(modelClass, special.empty() ? 255 : 120);
     char description[256];
-    EXPECT_EQ(ParallelDescriptionRead(*channel_, description, sizeof description), 1);
+    EXPECT_EQ(ParallelDescriptionRead(ParallelCurrent(*channel_), description, sizeof description),
+              1);
     EXPECT_STREQ(description, "Simulated colour page printer");
     EXPECT_EQ(sim_.Log(), "I\nR 2048\n");
 }
@@ -175,9 +176,16 @@ TEST_F(ChannelTest, EachPortKeepsItsOwnUnfinishedReply) {
     EXPECT_EQ(port_.status, 17u);
     char model[256];
     uint8_t modelClass = 0;
-    ParallelModelRead(*channel_, model, sizeof model, modelClass);
+    ParallelModelRead(ParallelCurrent(*channel_), model, sizeof model, modelClass);
     EXPECT_STREQ(model, "SLOW MODEL");
     EXPECT_EQ(ParallelCurrent(*channel_).info.trayCount, 3u);
+
+    // Each port's model stays its own, whichever port was opened last.
+    const ParallelConversation* quickTalk = ParallelConversationFor(*channel_, "LPT2");
+    ASSERT_NE(quickTalk, nullptr);
+    ParallelModelRead(*quickTalk, model, sizeof model, modelClass);
+    EXPECT_STREQ(model, "QUICK MODEL");
+    EXPECT_EQ(ParallelConversationFor(*channel_, "LPT3"), nullptr);
 }
 
 TEST_F(ChannelTest, NothingReceivedAsksTheCondition) {

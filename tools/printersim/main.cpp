@@ -36,9 +36,7 @@
 #include "tools/printersim/parallel_side.h"
 #include "tools/printersim/poll_log.h"
 #include "tools/printersim/scenario.h"
-#ifdef PRINTERSIM_HAS_UDP_SIDE
 #include "tools/printersim/udp_side.h"
-#endif
 
 namespace {
 
@@ -243,17 +241,11 @@ int main(int argc, char** argv) {
 
     int udpFd = -1;
     if (!options.udpAddress.empty()) {
-#ifdef PRINTERSIM_HAS_UDP_SIDE
         udpFd = start_udp_side(scenario, options.udpAddress, lpt.polls);
         if (udpFd < 0) {
             StopLptServer(lpt);
             return 1;
         }
-#else
-        std::fprintf(stderr, "printersim: network side not built; --udp is unavailable\n");
-        StopLptServer(lpt);
-        return 1;
-#endif
     }
 
     SayWhereItListens(lpt, udpFd);
@@ -289,13 +281,9 @@ int main(int argc, char** argv) {
         if (LptServing(lpt)) {
             ServeLpt(lpt, fds, 0, elapsed);
         }
-#ifdef PRINTERSIM_HAS_UDP_SIDE
         if (udpFd >= 0 && (fds[udpIndex].revents & POLLIN)) {
             on_udp_readable(udpFd);
         }
-#else
-        (void)udpIndex;
-#endif
     }
     StopLptServer(lpt);
     if (lpt.printer.log != nullptr && std::fclose(lpt.printer.log) != 0 &&

@@ -332,10 +332,6 @@ Step open_existing(const ObjectsFolder& folder, const std::string& fileName, int
     return Step::Done;
 }
 
-// A new object under the name; Missing when the name was taken meanwhile.
-// The creator holds the write lock until the file has its size, so creating
-// openers look again; an opener that looked before the lock was taken has cleared
-// the file away, and the creator then starts again.
 // A spare made into the new object: zero-filled at its size and given the
 // name while it stays held, with its window when it keeps its size.
 // Missing when the name was taken meanwhile.
@@ -366,6 +362,10 @@ Step revive(ObjectsFolder& folder, Spare spare, const std::string& fileName, siz
     return Step::Denied;
 }
 
+// A new object under the name; Missing when the name was taken meanwhile.
+// The creator holds the write lock until the file has its size, so creating
+// openers look again; an opener that looked before the lock was taken has
+// cleared the file away, and the creator then starts again.
 Step create_exclusive(ObjectsFolder& folder, const std::string& fileName, size_t size, int& out,
                       void*& window) {
     if (size <= kMaxSpareBytes) {

@@ -38,8 +38,14 @@ std::string service_program() {
     if (const std::string beside = program_folder() + kProgramName; is_file(beside)) {
         return beside;
     }
+    // The folders of PATH alone: the system's default search would also
+    // start a KSVMGR.EXE that lies in whatever the current folder is.
+    const char* path = std::getenv("PATH");
+    if (path == nullptr || *path == '\0') {
+        return {};
+    }
     char found[MAX_PATH];
-    const DWORD n = SearchPathA(nullptr, kProgramName, nullptr, sizeof found, found, nullptr);
+    const DWORD n = SearchPathA(path, kProgramName, nullptr, sizeof found, found, nullptr);
     return n > 0 && n < sizeof found ? std::string(found, n) : std::string();
 }
 

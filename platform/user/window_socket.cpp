@@ -81,9 +81,9 @@ static void become_service() {
 // The owner's lock: an open-file-description write lock on the whole file.
 // Lookers only test for it (identity_alive), so that no look can ever hold
 // a lock at the moment an owner takes it.
-static struct flock whole_file_lock(short type) {
+static struct flock whole_file_write_lock() {
     struct flock lock {};
-    lock.l_type = type;
+    lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
     return lock;
 }
@@ -102,7 +102,7 @@ static int take_lock_file(const std::string& path) {
             SetLastError(ERROR_ACCESS_DENIED);
             return -1;
         }
-        struct flock lock = whole_file_lock(F_WRLCK);
+        struct flock lock = whole_file_write_lock();
         int locked;
         while ((locked = fcntl(lockFd, F_OFD_SETLK, &lock)) != 0 && errno == EINTR) {
         }
@@ -163,7 +163,7 @@ bool identity_alive(const Identity& identity) {
     if (fd < 0) {
         return false;
     }
-    struct flock lock = whole_file_lock(F_WRLCK);
+    struct flock lock = whole_file_write_lock();
     const bool held = fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
     close(fd);
     return held;
